@@ -1,0 +1,90 @@
+#include "app/form1.h"
+
+#include "app/centerform.h"
+#include "app/dialogs.h"
+#include "app/errorreport.h"
+#include "filelist/filelistmodel.h"
+#include "tagwrite/tagtable.h"
+#include "ui_form1.h"
+
+#include <QPushButton>
+
+namespace bw {
+
+namespace {
+
+constexpr QSize kClientSize{536, 496};
+
+} // namespace
+
+Form1::Form1(const Services& services, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::Form1>()), m_services(services),
+      m_files(new FileListModel(this))
+{
+    ui->setupUi(this);
+
+    // A fixed frame that can be minimised but neither maximised nor resized.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kClientSize);
+
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    // Designer files hold whole point sizes; the buttons use 11.25.
+    QFont buttonFont(QStringLiteral("Arial"));
+    buttonFont.setPointSizeF(11.25);
+    buttonFont.setBold(true);
+    for (QPushButton* button : {ui->PushButton1, ui->PushButton2, ui->PushButton3,
+                                ui->PushButton4, ui->PushButton5, ui->PushButton6})
+        button->setFont(buttonFont);
+
+    ui->ListView1->setModel(m_files);
+
+    connect(ui->PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
+    connect(ui->PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(ui->PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(ui->PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(ui->PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
+    connect(ui->PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+}
+
+Form1::~Form1() = default;
+
+void Form1::Form_Load()
+{
+    CenterForm(this);
+    setWindowTitle(QStringLiteral("Brindlewick"));
+    ui->ListView1->setColumnWidth(0, kColumnWidth);
+    ui->Combo1->addItems(tagLabels());
+    ui->Combo1->setCurrentText(QStringLiteral("Title"));
+    ui->Text1->setFocus();
+}
+
+void Form1::reportStepFailure(const QString& title, const QString& message)
+{
+    m_services.dialogs->message(this, title, message, Dialogs::Icon::Warning);
+}
+
+void Form1::PushButton1_Click() {}
+
+void Form1::PushButton2_Click()
+{
+    ErrorTrap trap(QStringLiteral("PushButton2_Click"),
+                   [this](const QString& title, const QString& text) {
+                       reportStepFailure(title, text);
+                   });
+    trap.step(100, [this] { m_files->clear(); });
+}
+
+void Form1::PushButton3_Click() {}
+
+void Form1::PushButton4_Click() {}
+
+void Form1::PushButton5_Click() {}
+
+void Form1::PushButton6_Click() {}
+
+} // namespace bw

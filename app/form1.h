@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class Form1;
+}
+
+namespace bw {
+
+class Dialogs;
+class FileListModel;
+
+// The main window. Its handlers read the controls and hand the work to plain
+// routines; they hold no logic of their own that tests could not reach.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Services {
+        Dialogs* dialogs = nullptr; // every box and dialog; not owned
+        QString programFolder;      // where the program's own files lie
+    };
+
+    explicit Form1(const Services& services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Fills the window before it is first shown.
+    void Form_Load();
+
+    FileListModel* files() const { return m_files; }
+
+    // The pixel width of the list's one column (7000 twips).
+    static constexpr int kColumnWidth = 467;
+
+private:
+    void PushButton1_Click();
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton4_Click();
+    void PushButton5_Click();
+    void PushButton6_Click();
+
+    void reportStepFailure(const QString& title, const QString& message);
+
+    std::unique_ptr<Ui::Form1> ui;
+    Services m_services;
+    FileListModel* m_files = nullptr;
+};
+
+} // namespace bw

@@ -1,0 +1,56 @@
+#include "app/pathtext.h"
+
+namespace bw::pathtext {
+
+Style nativeStyle()
+{
+#ifdef Q_OS_WIN
+    return Style::Windows;
+#else
+    return Style::Posix;
+#endif
+}
+
+QChar separator(Style style)
+{
+    return style == Style::Windows ? QLatin1Char('\\') : QLatin1Char('/');
+}
+
+QString join(const QString& folder, const QString& name, Style style)
+{
+    return folder + separator(style) + name;
+}
+
+QString repairRoot(const QString& path, Style style)
+{
+    if (style == Style::Windows) {
+        QString repaired = path;
+        repaired.replace(QStringLiteral(":\\\\"), QStringLiteral(":\\"));
+        return repaired;
+    }
+    if (path.startsWith(QLatin1String("//")))
+        return path.mid(1);
+    return path;
+}
+
+QString joinRepaired(const QString& folder, const QString& name, Style style)
+{
+    return repairRoot(join(folder, name, style), style);
+}
+
+bool endsWithSeparator(const QString& path, Style style)
+{
+    return path.endsWith(separator(style));
+}
+
+QString withTrailingSeparator(const QString& folder, Style style)
+{
+    return endsWithSeparator(folder, style) ? folder : folder + separator(style);
+}
+
+QString withoutTrailingSeparator(const QString& folder, Style style)
+{
+    return endsWithSeparator(folder, style) ? folder.chopped(1) : folder;
+}
+
+} // namespace bw::pathtext

@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs what building, running and testing Brindlewick needs on Debian 12.
+# Runs as root, or through sudo; does nothing when everything is present.
+set -eu
+
+PACKAGES="build-essential cmake ninja-build
+qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+libimage-exiftool-perl fonts-liberation xvfb xauth"
+
+missing=""
+for package in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $package"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+    as_root="sudo"
+else
+    echo "These packages are missing:$missing" >&2
+    echo "Install them as root: apt-get install$missing" >&2
+    exit 1
+fi
+
+echo "Installing:$missing"
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+# shellcheck disable=SC2086
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace bw::test {
+
+// Answers every box and dialog from queued answers and keeps what was shown.
+// With nothing queued a question is answered No and a dialog is cancelled.
+class FakeDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind; // "message", "question", "text", "folder", "files"
+        QString title;
+        QString text;
+        Icon icon = Icon::None;
+        QString details;
+    };
+
+    QList<Shown> shown;
+    QList<bool> yesNoAnswers;
+    QStringList textAnswers;
+    QStringList folderAnswers;
+    QList<QStringList> fileAnswers;
+    QStringList openedFolders;
+    bool openFolderResult = true;
+    // Runs while a message box would be on screen.
+    std::function<void(const Shown&)> onMessage;
+
+    QList<Shown> messages() const;
+    QString lastMessage() const;
+
+    void message(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                 const QString& details = {}) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    QString getText(QWidget* parent, const QString& title, const QString& prompt,
+                    const QString& defaultText) override;
+    QString pickFolder(QWidget* parent, const QString& prompt) override;
+    QStringList getOpenFileNames(QWidget* parent, const QString& caption,
+                                 const QString& filters) override;
+    bool openFolder(const QString& folder) override;
+};
+
+} // namespace bw::test
