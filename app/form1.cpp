@@ -63,6 +63,27 @@ void Form1::Form_Load()
     ui->Text1->setFocus();
 }
 
+void Form1::setMousePointer(int pointer)
+{
+    m_mousePointer = pointer;
+    if (pointer == kBusyPointer)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void Form1::beginBusy()
+{
+    if (m_busyCount++ == 0)
+        setMousePointer(kBusyPointer);
+}
+
+void Form1::endBusy()
+{
+    if (m_busyCount > 0 && --m_busyCount == 0)
+        setMousePointer(kDefaultPointer);
+}
+
 void Form1::reportStepFailure(const QString& title, const QString& message)
 {
     m_services.dialogs->message(this, title, message, Dialogs::Icon::Warning);

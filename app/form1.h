@@ -32,6 +32,15 @@ public:
 
     FileListModel* files() const { return m_files; }
 
+    // The window's pointer: 0 default, 11 busy, 99 the hand over push buttons.
+    enum MousePointer { kDefaultPointer = 0, kBusyPointer = 11, kHandPointer = 99 };
+    int mousePointer() const { return m_mousePointer; }
+    void setMousePointer(int pointer);
+    // Long actions may overlap (a folder walk during a run): the busy pointer
+    // stays until the last of them ends.
+    void beginBusy();
+    void endBusy();
+
     // The pixel width of the list's one column (7000 twips).
     static constexpr int kColumnWidth = 467;
 
@@ -48,6 +57,8 @@ private:
     std::unique_ptr<Ui::Form1> ui;
     Services m_services;
     FileListModel* m_files = nullptr;
+    int m_mousePointer = kDefaultPointer;
+    int m_busyCount = 0;
 };
 
 } // namespace bw
