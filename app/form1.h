@@ -10,6 +10,7 @@ class Form1;
 
 namespace bw {
 
+class BatchController;
 class Dialogs;
 class FileListModel;
 
@@ -31,6 +32,7 @@ public:
     void Form_Load();
 
     FileListModel* files() const { return m_files; }
+    BatchController* batch() const { return m_batch; }
 
     // The window's pointer: 0 default, 11 busy, 99 the hand over push buttons.
     enum MousePointer { kDefaultPointer = 0, kBusyPointer = 11, kHandPointer = 99 };
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<Ui::Form1> ui;
     Services m_services;
     FileListModel* m_files = nullptr;
+    BatchController* m_batch = nullptr;
     int m_mousePointer = kDefaultPointer;
     int m_busyCount = 0;
 };

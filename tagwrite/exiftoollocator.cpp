@@ -1,0 +1,55 @@
+#include "tagwrite/exiftoollocator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace bw {
+
+QString exifToolFileName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("exiftool.exe");
+#else
+    return QStringLiteral("exiftool");
+#endif
+}
+
+ExifToolLocation locateExifTool(const QString& programFolder)
+{
+    ExifToolLocation location;
+    if (!programFolder.isEmpty()) {
+        const QString beside = QDir(programFolder).absoluteFilePath(exifToolFileName());
+        location.searched << QDir::toNativeSeparators(beside);
+        const QFileInfo info(beside);
+        if (info.isFile() && info.isExecutable()) {
+            location.program = QDir::toNativeSeparators(info.absoluteFilePath());
+            return location;
+        }
+    }
+    location.searched << QStringLiteral("the folders of the PATH");
+    const QString onPath = QStandardPaths::findExecutable(exifToolFileName());
+    if (!onPath.isEmpty())
+        location.program = QDir::toNativeSeparators(onPath);
+    return location;
+}
+
+QString exifToolNotFoundMessage(const ExifToolLocation& location)
+{
+    QString text = QStringLiteral("ExifTool was not found, so no file was changed.\n\nLooked for %1 in:\n")
+                       .arg(exifToolFileName());
+    for (const QString& place : location.searched)
+        text += QStringLiteral("  ") + place + QLatin1Char('\n');
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    text += QStringLiteral("\nDownload ExifTool from https://exiftool.org and place %1 "
+                           "beside Brindlewick or in a folder of the PATH.")
+                .arg(exifToolFileName());
+#else
+    text += QStringLiteral("\nOn Debian or Ubuntu install it with:\n"
+                           "  sudo apt install libimage-exiftool-perl\n"
+                           "Elsewhere, see https://exiftool.org for how to install it.");
+#endif
+    return text;
+}
+
+} // namespace bw

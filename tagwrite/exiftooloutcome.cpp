@@ -1,0 +1,60 @@
+#include "tagwrite/exiftooloutcome.h"
+
+#include <QStringList>
+
+namespace bw {
+
+namespace {
+
+QStringList linesOf(const QByteArray& text)
+{
+    QStringList lines;
+    for (const QByteArray& line : text.split('\n')) {
+        const QString trimmed = QString::fromUtf8(line).trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    return lines;
+}
+
+bool anyStartsWith(const QStringList& lines, QLatin1String prefix)
+{
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FileOutcome judgeReply(const ToolReply& reply)
+{
+    const QStringList out = linesOf(reply.out);
+    const QStringList err = linesOf(reply.err);
+
+    if (!reply.failure.isEmpty()) {
+        QString reason = reply.failure;
+        if (!err.isEmpty())
+            reason += QLatin1Char('\n') + err.join(QLatin1Char('\n'));
+        return {false, reason};
+    }
+
+    const QLatin1String error("Error:");
+    const bool created = out.contains(QLatin1String("1 image files created"));
+    if (created && !anyStartsWith(err, error) && !anyStartsWith(out, error))
+        return {true, {}};
+
+    QStringList reason = err;
+    for (const QString& line : out) {
+        if (line.endsWith(QLatin1String("image files copied")) || line.startsWith(error))
+            reason << line;
+    }
+    if (reason.isEmpty())
+        reason = out;
+    if (reason.isEmpty())
+        reason << QStringLiteral("ExifTool reported nothing (status %1)").arg(reply.status);
+    return {false, reason.join(QLatin1Char('\n'))};
+}
+
+} // namespace bw
