@@ -252,6 +252,13 @@ void BatchRun::onRunnerFinished(int w, int result)
 void BatchRun::complete(int index, FileOutcome outcome, const QString& staging)
 {
     const WriteJob& job = m_plan.jobs.at(index);
+    if (outcome.copiedUnchanged) {
+        // ExifTool made this copy just now (it never replaces a file) but
+        // without the value; kept, it would block the next run as "already exists".
+        const QString copy = staging.isEmpty() ? job.output : staging;
+        if (QFile::remove(copy))
+            outcome.reason += QStringLiteral("\nThe unchanged copy was removed.");
+    }
     if (!staging.isEmpty()) {
         if (outcome.written) {
             // QFile::rename never replaces an existing file.

@@ -97,9 +97,9 @@ QByteArray commandBlock(const QStringList& arguments, int id)
     return block;
 }
 
-QByteArray readyMarker(int id)
+QByteArray readyMarkerPrefix(int id)
 {
-    return "{ready" + QByteArray::number(id) + '}';
+    return "{ready" + QByteArray::number(id);
 }
 
 QByteArray postMarkerPrefix(int id)

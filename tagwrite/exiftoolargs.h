@@ -33,8 +33,9 @@ QStringList commonArguments();
 // {post<id> ${status}}" and "-execute<id>". Every argument must fit on a line.
 QByteArray commandBlock(const QStringList& arguments, int id);
 
-// The tail of standard output and of standard error that ends command <id>.
-QByteArray readyMarker(int id);
+// How the lines that end command <id> begin: "{ready<id>}" on standard
+// output, "{post<id> <status>}" on standard error.
+QByteArray readyMarkerPrefix(int id);
 QByteArray postMarkerPrefix(int id);
 
 // The lines that end a session.

@@ -45,6 +45,8 @@ FileOutcome judgeReply(const ToolReply& reply)
     if (created && !anyStartsWith(err, error) && !anyStartsWith(out, error))
         return {true, {}};
 
+    FileOutcome outcome;
+    outcome.copiedUnchanged = out.contains(QLatin1String("1 image files copied"));
     QStringList reason = err;
     for (const QString& line : out) {
         if (line.endsWith(QLatin1String("image files copied")) || line.startsWith(error))
@@ -54,7 +56,8 @@ FileOutcome judgeReply(const ToolReply& reply)
         reason = out;
     if (reason.isEmpty())
         reason << QStringLiteral("ExifTool reported nothing (status %1)").arg(reply.status);
-    return {false, reason.join(QLatin1Char('\n'))};
+    outcome.reason = reason.join(QLatin1Char('\n'));
+    return outcome;
 }
 
 } // namespace bw

@@ -16,6 +16,9 @@ struct ToolReply {
 struct FileOutcome {
     bool written = false;
     QString reason; // ExifTool's own words when not written
+    // ExifTool made an unchanged copy ("1 image files copied"): the value
+    // was not written, and the copy should not stand for a written file.
+    bool copiedUnchanged = false;
 };
 
 // Written only when ExifTool reports "1 image files created" and no error.

@@ -134,7 +134,7 @@ void ExifToolSession::readOut()
 {
     m_out += m_process.readAllStandardOutput();
     if (m_state == State::Busy && !m_outDone)
-        m_outDone = takeMarker(m_out, exiftoolargs::readyMarker(m_commandId), nullptr);
+        m_outDone = takeMarker(m_out, exiftoolargs::readyMarkerPrefix(m_commandId), nullptr);
     completeIfAnswered();
 }
 
