@@ -21,7 +21,7 @@ namespace {
 QString timeLimitText(int ms)
 {
     return QStringLiteral("ExifTool gave no answer within %1 seconds and was stopped")
-        .arg(ms / 1000);
+        .arg(ms / 1000.0);
 }
 
 // A refusal in ExifTool's own form, for outputs renamed by the run itself.

@@ -60,7 +60,7 @@ ExifToolSession::ExifToolSession(QString program, QObject* parent)
     connect(&m_process, &QProcess::errorOccurred, this, &ExifToolSession::onError);
     connect(&m_limit, &QTimer::timeout, this, [this] {
         lose(QStringLiteral("ExifTool gave no answer within %1 seconds and was stopped")
-                 .arg(std::chrono::duration_cast<std::chrono::seconds>(m_timeLimit).count()));
+                 .arg(double(m_timeLimit.count()) / 1000.0));
     });
     connect(&m_grace, &QTimer::timeout, this, [this] { m_process.kill(); });
 }
