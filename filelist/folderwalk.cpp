@@ -1,0 +1,103 @@
+#include "filelist/folderwalk.h"
+
+#include "app/errorreport.h"
+#include "app/pathtext.h"
+#include "filelist/fsentry.h"
+#include "filelist/wildcard.h"
+
+#include <set>
+
+namespace bw {
+
+namespace {
+
+void noteUnreadable(QStringList* unreadable, const QString& folder)
+{
+    const QString shown = pathtext::repairRoot(folder);
+    if (unreadable && !unreadable->contains(shown))
+        unreadable->append(shown);
+}
+
+} // namespace
+
+FolderListing listFolder(const QString& folder, const QString& pattern)
+{
+    FolderListing listing;
+    const auto result = fsentry::forEachEntry(folder, fsentry::Kind::File, [&](const fsentry::Entry& entry) {
+        if (matchesWildcard(entry.name, pattern))
+            listing.names.append(entry.name);
+    });
+    listing.readable = result != fsentry::ListResult::Unreadable;
+    return listing;
+}
+
+QStringList ListFolderFiles(const QString& folder, const QString& pattern)
+{
+    FolderListing listing = listFolder(folder, pattern);
+    if (!listing.readable)
+        throw StepFailure(QStringLiteral("Permission denied: ") + folder);
+    return listing.names;
+}
+
+void CollectSubfolders(QStringList& folders, bool recurse, QStringList* unreadable,
+                       const std::atomic_bool* cancelled)
+{
+    std::set<fsentry::FolderId> visited;
+    for (const QString& folder : std::as_const(folders)) {
+        if (auto id = fsentry::folderId(folder))
+            visited.insert(*id);
+    }
+
+    // Each pass reads one folder; the list itself is the queue, which gives
+    // level order. Without recursion only the entry folders are read.
+    const qsizetype entryCount = folders.size();
+    for (qsizetype next = 0; next < (recurse ? folders.size() : entryCount); ++next) {
+        if (cancelled && *cancelled)
+            return;
+        const QString parent = folders.at(next);
+        QStringList found;
+        const auto result = fsentry::forEachEntry(parent, fsentry::Kind::Folder, [&](const fsentry::Entry& entry) {
+            if (entry.hidden)
+                return;
+            const QString path = parent + entry.name;
+            const auto id = fsentry::folderId(path);
+            if (id && !visited.insert(*id).second)
+                return;
+            found.append(path + pathtext::separator());
+        });
+        if (result == fsentry::ListResult::Unreadable)
+            noteUnreadable(unreadable, pathtext::withoutTrailingSeparator(parent));
+        folders.append(found);
+    }
+}
+
+FolderWalker::FolderWalker(WalkOptions options) : m_options(std::move(options)) {}
+
+void FolderWalker::walk(const QString& folder, const Sink& sink)
+{
+    QStringList folders{folder + pathtext::separator()};
+    CollectSubfolders(folders, true, &m_unreadable, &m_cancelled);
+
+    for (const QString& entry : std::as_const(folders)) {
+        if (m_cancelled)
+            return;
+        const QString parent = entry.chopped(1);
+        const FolderListing listing = listFolder(parent, m_options.pattern);
+        if (!listing.readable) {
+            noteUnreadable(&m_unreadable, parent);
+            continue;
+        }
+        QStringList rows;
+        rows.reserve(listing.names.size());
+        for (const QString& name : listing.names) {
+            if (name.startsWith(QLatin1Char('~')))
+                continue;
+            rows.append(m_options.repairRoot ? pathtext::joinRepaired(parent, name)
+                                             : pathtext::join(parent, name));
+        }
+        if (!rows.isEmpty())
+            sink(rows);
+    }
+}
+
+} // namespace bw

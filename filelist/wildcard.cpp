@@ -1,0 +1,54 @@
+#include "filelist/wildcard.h"
+
+namespace bw {
+
+namespace {
+
+bool sameLetter(QChar a, QChar b)
+{
+    if (a == b)
+        return true;
+    if (a.unicode() < 128 && b.unicode() < 128)
+        return QChar::toLower(a.unicode()) == QChar::toLower(b.unicode());
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
+// Iterative matcher with one backtrack point per "*": linear in practice.
+bool matches(QStringView name, QStringView pattern)
+{
+    qsizetype n = 0, p = 0;
+    qsizetype starAt = -1, resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            starAt = p++;
+            resumeAt = n;
+        } else if (p < pattern.size()
+                   && (pattern[p] == QLatin1Char('?') || sameLetter(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (starAt >= 0) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+bool matchesWildcard(const QString& name, const QString& pattern)
+{
+    if (pattern == QLatin1String("*") || pattern == QLatin1String("*.*"))
+        return true;
+    if (matches(name, pattern))
+        return true;
+    if (pattern.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.')))
+        return matches(name, QStringView(pattern).chopped(2));
+    return false;
+}
+
+} // namespace bw
