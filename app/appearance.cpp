@@ -26,6 +26,7 @@ void fillWith(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
+    palette.setColor(widget->backgroundRole(), colour); // a check box fills with Button
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

@@ -55,6 +55,8 @@ Splash::Splash(Settings& settings, QWidget* parent)
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
+    // A button fills with the button colour unless told otherwise.
+    ui->Check1->setBackgroundRole(QPalette::Window);
     // The picture lies beneath the check box and the frame lines.
     ui->Image1->lower();
 

@@ -102,6 +102,8 @@ void TestSplash::layoutAtCreation()
     auto* check = splash.findChild<QCheckBox*>("Check1");
     QCOMPARE(check->text(), QString("Hide this at next startup"));
     QCOMPARE(check->geometry(), QRect(8, 80, 281, 25));
+    QVERIFY(check->autoFillBackground());
+    QCOMPARE(check->palette().color(check->backgroundRole()), QColor(Qt::white));
     QCOMPARE(check->font().family(), QString("Arial"));
     QCOMPARE(check->font().pointSize(), 9);
     QVERIFY(check->font().bold());
