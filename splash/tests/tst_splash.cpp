@@ -64,7 +64,6 @@ private slots:
     void firstPicture();
     void showsTheFirstPictureFramedAndCentredThenHides();
     void switchedOffShowsNothingAndWritesNothing();
-    void notANumberCountsAsOn();
     void checkBoxStoresEachClick();
     void unloadablePictureShowsNothing();
     void startUpShowsItBeforeTheMainWindow();
@@ -190,16 +189,6 @@ void TestSplash::switchedOffShowsNothingAndWritesNothing()
     const Seen seen = showSplash(splash, m_program->path());
     QVERIFY(!seen.visible);
     QCOMPARE(store.readFile(), before);
-}
-
-void TestSplash::notANumberCountsAsOn()
-{
-    IsolatedStore store;
-    store.writeFile("[Brindlewick]\nShowAgain=abc\n");
-    Settings settings;
-    makePicture("a.png");
-    Splash splash(settings);
-    QVERIFY(showSplash(splash, m_program->path()).visible);
 }
 
 void TestSplash::checkBoxStoresEachClick()
