@@ -1,9 +1,15 @@
 #include "app/form1.h"
 
+#include "app/appearance.h"
 #include "app/centerform.h"
 #include "app/dialogs.h"
 #include "app/errorreport.h"
+#include "app/helpers.h"
+#include "app/pointerrules.h"
+#include "app/settings.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/pickfolder.h"
+#include "splash/splash.h"
 #include "tagwrite/tagtable.h"
 #include "ui_form1.h"
 
@@ -49,18 +55,45 @@ Form1::Form1(const Services& services, QWidget* parent)
     connect(ui->PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
     connect(ui->PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
     connect(ui->PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(ui->Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+
+    auto* pointerRules = new PointerRules([this] { return m_mousePointer; },
+                                          [this](int pointer) { setMousePointer(pointer); },
+                                          kBusyPointer, this);
+    for (QPushButton* button : {ui->PushButton1, ui->PushButton2, ui->PushButton3,
+                                ui->PushButton4, ui->PushButton5, ui->PushButton6})
+        pointerRules->watchWhole(button, kHandPointer);
+    pointerRules->watchBackground(this, kDefaultPointer);
+    pointerRules->watchBackground(ui->frav1, kDefaultPointer);
+    pointerRules->watchWhole(ui->Text1, kDefaultPointer);
+    pointerRules->watchWhole(ui->ListView1, kDefaultPointer);
 }
 
 Form1::~Form1() = default;
 
 void Form1::Form_Load()
 {
+    Settings* settings = m_services.settings;
     CenterForm(this);
+    ApplySkin(this, m_services.programFolder);
+    m_handCursor = LoadHandCursor(m_services.programFolder);
+    // The occasional visit to the maker's web site is left out: the program
+    // never opens a browser behind the user's back.
+    if (settings) {
+        m_splash = new Splash(*settings, this);
+        m_splash->SplashShow(m_services.programFolder, m_services.splashHold);
+    }
     setWindowTitle(QStringLiteral("Brindlewick"));
+    setWindowIcon(programIcon());
     ui->ListView1->setColumnWidth(0, kColumnWidth);
     ui->Combo1->addItems(tagLabels());
-    ui->Combo1->setCurrentText(QStringLiteral("Title"));
+    ui->Combo1->setCurrentText(settings ? settings->combo() : QStringLiteral("Title"));
+    // Connected only now, so that restoring the choice writes nothing.
+    connect(ui->Combo1, &QComboBox::currentTextChanged, this, &Form1::Combo1_Click);
+    // Stored at once through Text2_Change, the desktop default of a first start included.
+    ui->Text2->setText(settings ? settings->text2() : GetDesktopFolder());
     ui->Text1->setFocus();
+    noticeStoreProblem();
 }
 
 void Form1::setMousePointer(int pointer)
@@ -68,6 +101,8 @@ void Form1::setMousePointer(int pointer)
     m_mousePointer = pointer;
     if (pointer == kBusyPointer)
         setCursor(Qt::WaitCursor);
+    else if (pointer == kHandPointer && m_handCursor)
+        setCursor(*m_handCursor);
     else
         unsetCursor();
 }
@@ -106,6 +141,53 @@ void Form1::PushButton4_Click() {}
 
 void Form1::PushButton5_Click() {}
 
-void Form1::PushButton6_Click() {}
+void Form1::PushButton6_Click()
+{
+    ErrorTrap trap(QStringLiteral("PushButton6_Click"),
+                   [this](const QString& title, const QString& text) {
+                       reportStepFailure(title, text);
+                   });
+    QString folder;
+    trap.step(100, [&] {
+        folder = PickFolder(*m_services.dialogs, this, QStringLiteral("Please select folder:"));
+    });
+    if (!trap.test(102, [&] { return !folder.isEmpty(); }))
+        return;
+    // A root folder already ends in its separator.
+    if (trap.test(104, [&] { return !pathtext::endsWithSeparator(folder); }))
+        trap.step(106, [&] { ui->Text2->setText(folder + pathtext::separator()); });
+    else
+        trap.step(108, [&] { ui->Text2->setText(folder); });
+}
+
+void Form1::Combo1_Click(const QString& label)
+{
+    if (m_services.settings)
+        m_services.settings->setCombo(label);
+    noticeStoreProblem();
+}
+
+void Form1::Text2_Change(const QString& text)
+{
+    if (m_services.settings)
+        m_services.settings->setText2(text);
+    noticeStoreProblem();
+}
+
+void Form1::noticeStoreProblem()
+{
+    if (m_storeProblemShown || !m_services.settings || m_services.settings->problem().isEmpty())
+        return;
+    m_storeProblemShown = true;
+    // Shown from the event loop, so that it never interrupts a keystroke's
+    // handler and appears over the window once it is on screen.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_services.dialogs->message(this, QStringLiteral("Brindlewick"),
+                                        m_services.settings->problem(), Dialogs::Icon::Warning);
+        },
+        Qt::QueuedConnection);
+}
 
 } // namespace bw

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCursor>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class Form1;
@@ -12,6 +15,8 @@ namespace bw {
 
 class Dialogs;
 class FileListModel;
+class Settings;
+class Splash;
 
 // The main window. Its handlers read the controls and hand the work to plain
 // routines; they hold no logic of their own that tests could not reach.
@@ -22,17 +27,23 @@ public:
     struct Services {
         Dialogs* dialogs = nullptr; // every box and dialog; not owned
         QString programFolder;      // where the program's own files lie
+        // The remembered choices; not owned. Without a store nothing is
+        // remembered and no splash shows, since its switch lives there.
+        Settings* settings = nullptr;
+        std::chrono::milliseconds splashHold{4000};
     };
 
     explicit Form1(const Services& services, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Fills the window before it is first shown.
+    // Fills the window before it is first shown: centred, skin, hand pointer,
+    // splash, title, icon, list column, the tags and the remembered choices.
     void Form_Load();
 
     FileListModel* files() const { return m_files; }
 
-    // The window's pointer: 0 default, 11 busy, 99 the hand over push buttons.
+    // The window's pointer: 0 default, 11 busy, 99 the hand over push buttons
+    // (the arrow when no hand pointer file was loaded).
     enum MousePointer { kDefaultPointer = 0, kBusyPointer = 11, kHandPointer = 99 };
     int mousePointer() const { return m_mousePointer; }
     void setMousePointer(int pointer);
@@ -51,6 +62,11 @@ private:
     void PushButton4_Click();
     void PushButton5_Click();
     void PushButton6_Click();
+    void Combo1_Click(const QString& label);
+    void Text2_Change(const QString& text);
+
+    // Tells the user once per run when the settings store fails.
+    void noticeStoreProblem();
 
     void reportStepFailure(const QString& title, const QString& message);
 
@@ -59,6 +75,9 @@ private:
     FileListModel* m_files = nullptr;
     int m_mousePointer = kDefaultPointer;
     int m_busyCount = 0;
+    std::optional<QCursor> m_handCursor;
+    Splash* m_splash = nullptr;
+    bool m_storeProblemShown = false;
 };
 
 } // namespace bw
