@@ -12,6 +12,7 @@ namespace bw {
 
 class Dialogs;
 class FileListModel;
+class ListFiller;
 
 // The main window. Its handlers read the controls and hand the work to plain
 // routines; they hold no logic of their own that tests could not reach.
@@ -31,6 +32,8 @@ public:
     void Form_Load();
 
     FileListModel* files() const { return m_files; }
+    // Adds rows by dialog, folder, drop and samples; its walks run off this thread.
+    ListFiller* filler() const { return m_filler.get(); }
 
     // The window's pointer: 0 default, 11 busy, 99 the hand over push buttons.
     enum MousePointer { kDefaultPointer = 0, kBusyPointer = 11, kHandPointer = 99 };
@@ -59,6 +62,7 @@ private:
     FileListModel* m_files = nullptr;
     int m_mousePointer = kDefaultPointer;
     int m_busyCount = 0;
+    std::unique_ptr<ListFiller> m_filler; // last: its walks stop before the rest goes
 };
 
 } // namespace bw
