@@ -25,10 +25,8 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-} // namespace
-
-ListResult forEachEntry(const QString& folder, Kind wanted,
-                        const std::function<void(const Entry&)>& visit)
+ListResult listEntries(const QString& folder, bool wantFiles, bool wantFolders,
+                       const std::function<void(const Entry&)>& visit)
 {
     std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
     if (!dir)
@@ -58,12 +56,26 @@ ListResult forEachEntry(const QString& folder, Kind wanted,
         }
         default: entry.kind = Kind::Other; break;
         }
-        if (entry.kind != wanted)
+        if (!(entry.kind == Kind::File ? wantFiles : entry.kind == Kind::Folder && wantFolders))
             continue;
         entry.name = QFile::decodeName(name);
         entry.hidden = name[0] == '.';
         visit(entry);
     }
+}
+
+} // namespace
+
+ListResult forEachEntry(const QString& folder, Kind wanted,
+                        const std::function<void(const Entry&)>& visit)
+{
+    return listEntries(folder, wanted == Kind::File, wanted == Kind::Folder, visit);
+}
+
+ListResult forEachFileAndFolder(const QString& folder,
+                                const std::function<void(const Entry&)>& visit)
+{
+    return listEntries(folder, true, true, visit);
 }
 
 std::optional<FolderId> folderId(const QString& folder)
