@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -19,6 +20,18 @@ Kind kindOf(mode_t mode)
     if (S_ISREG(mode))
         return Kind::File;
     return Kind::Other;
+}
+
+// Qt decodes file names as UTF-8 on every POSIX system; most names are
+// ASCII, which needs no decoding at all.
+QString decodeName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            return QString::fromUtf8(name, qsizetype(length));
+    }
+    return QString::fromLatin1(name, qsizetype(length));
 }
 
 struct DirCloser {
@@ -58,7 +71,7 @@ ListResult listEntries(const QString& folder, bool wantFiles, bool wantFolders,
         }
         if (!(entry.kind == Kind::File ? wantFiles : entry.kind == Kind::Folder && wantFolders))
             continue;
-        entry.name = QFile::decodeName(name);
+        entry.name = decodeName(name);
         entry.hidden = name[0] == '.';
         visit(entry);
     }
