@@ -62,11 +62,6 @@ void WalkJob::cancel()
         m_walker->cancel();
 }
 
-bool WalkJob::isRunning() const
-{
-    return m_thread && !m_thread->isFinished();
-}
-
 void WalkJob::run()
 {
     Batcher batcher(*this);

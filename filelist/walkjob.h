@@ -60,7 +60,6 @@ public:
     void start();
     // No signal arrives after this.
     void cancel();
-    bool isRunning() const;
 
 signals:
     void rowsReady(const QStringList& rows);
