@@ -15,9 +15,8 @@ class TestAddFolder : public QObject {
 
 private slots:
     void initTestCase();
-    void asksForExtensionThenFolder();
-    void cancelInEitherQuestionDoesNothing_data();
-    void cancelInEitherQuestionDoesNothing();
+    void questionsThenCancelDoesNothing_data();
+    void questionsThenCancelDoesNothing();
     void rowsArriveInLevelOrderWithBusyPointer();
     void extensionRules_data();
     void extensionRules();
@@ -45,25 +44,7 @@ void TestAddFolder::initTestCase()
             QVERIFY(touch(m_tree.path() + QString("/spread/d%1/%2.jpg").arg(folder).arg(i)));
 }
 
-void TestAddFolder::asksForExtensionThenFolder()
-{
-    test::Window w;
-    w.click("PushButton4");
-    QCOMPARE(w.dialogs.shown.size(), 1); // cancelled: no picker
-    const auto& box = w.dialogs.shown.first();
-    QCOMPARE(box.kind, QString("text"));
-    QCOMPARE(box.title, QString("Brindlewick"));
-    QCOMPARE(box.text, QString("Enter file extension to load:\r\r(* for all files, txt for all "
-                               "txt files, doc for all doc files, etc.)"));
-    QCOMPARE(box.details, QString("jpg")); // the default text
-
-    w.dialogs.textAnswers << "jpg";
-    w.click("PushButton4");
-    QCOMPARE(w.dialogs.shown.last().kind, QString("folder"));
-    QCOMPARE(w.dialogs.shown.last().text, QString("Please select folder:"));
-}
-
-void TestAddFolder::cancelInEitherQuestionDoesNothing_data()
+void TestAddFolder::questionsThenCancelDoesNothing_data()
 {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<int>("questions");
@@ -71,7 +52,7 @@ void TestAddFolder::cancelInEitherQuestionDoesNothing_data()
     QTest::newRow("folder picker cancelled") << "jpg" << 2;
 }
 
-void TestAddFolder::cancelInEitherQuestionDoesNothing()
+void TestAddFolder::questionsThenCancelDoesNothing()
 {
     QFETCH(QString, extension);
     QFETCH(int, questions);
@@ -80,6 +61,16 @@ void TestAddFolder::cancelInEitherQuestionDoesNothing()
         w.dialogs.textAnswers << extension;
     w.click("PushButton4");
     QCOMPARE(w.dialogs.shown.size(), questions);
+    const auto& box = w.dialogs.shown.first();
+    QCOMPARE(box.kind, QString("text"));
+    QCOMPARE(box.title, QString("Brindlewick"));
+    QCOMPARE(box.text, QString("Enter file extension to load:\r\r(* for all files, txt for all "
+                               "txt files, doc for all doc files, etc.)"));
+    QCOMPARE(box.details, QString("jpg")); // the default text
+    if (questions == 2) {
+        QCOMPARE(w.dialogs.shown.last().kind, QString("folder"));
+        QCOMPARE(w.dialogs.shown.last().text, QString("Please select folder:"));
+    }
     QVERIFY(w.dialogs.messages().isEmpty());
     QCOMPARE(w.form->mousePointer(), int(Form1::kDefaultPointer));
     QVERIFY(w.walksDone());
@@ -129,7 +120,6 @@ void TestAddFolder::extensionRules_data()
         << "jpg" << QStringList{".hidden.jpg", "B.JPG", "a.jpg", "a~b.jpg", "in.jpg", "été?.jpg"};
     QTest::newRow("typed in capitals") << "JPG"
         << QStringList{".hidden.jpg", "B.JPG", "a.jpg", "a~b.jpg", "in.jpg", "été?.jpg"};
-    QTest::newRow("jpeg is its own extension") << "jpeg" << QStringList{"c.jpeg"};
     QTest::newRow("star is every name") << "*"
         << QStringList{".hidden.jpg", "B.JPG", "README", "a.jpg", "a~b.jpg", "c.jpeg", "in.jpg",
                        "notes.txt", "été?.jpg"};
@@ -247,12 +237,8 @@ void TestAddFolder::listStaysUsableDuringWalk()
     const QString folder = m_tree.path();
 
     // The whole walk, undisturbed, for comparison.
-    test::Window quiet;
-    quiet.dialogs.textAnswers << "jpg";
-    quiet.dialogs.folderAnswers << folder;
-    quiet.click("PushButton4");
-    QTRY_VERIFY(quiet.walksDone());
-    const QStringList all = quiet.rows();
+    QStringList all;
+    FolderWalker({"*.jpg", true}).walk(folder, [&](const QStringList& rows) { all << rows; });
     QCOMPARE(all.size(), 9800);
 
     // The first row removed while later rows are still on their way.

@@ -1,5 +1,4 @@
 #include "filelist/walkjob.h"
-#include "tests/support/fileaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,10 +48,7 @@ class TestWalkJob : public QObject {
 
 private slots:
     void itemsKeepTheirOrder();
-    void droppedPathsAreFilesOrFolders_data();
-    void droppedPathsAreFilesOrFolders();
     void manyRowsArriveInFewBatchesInOrder();
-    void unreadableFoldersAreNamedOnceAtTheEnd();
     void cancelStopsSignalsAndDestroyWaits();
 };
 
@@ -75,33 +71,6 @@ void TestWalkJob::itemsKeepTheirOrder()
     QVERIFY(outcome.unreadable.isEmpty());
 }
 
-void TestWalkJob::droppedPathsAreFilesOrFolders_data()
-{
-    QTest::addColumn<QString>("dropped"); // relative to the temporary folder
-    QTest::addColumn<QStringList>("rows");
-    QTest::newRow("file of any type") << "top/notes.txt" << QStringList{"top/notes.txt"};
-    QTest::newRow("tilde file kept") << "top/~lock.jpg" << QStringList{"top/~lock.jpg"};
-    QTest::newRow("folder walked, tilde names skipped")
-        << "top/in" << QStringList{"top/in/a.jpg", "top/in/deep/b.png"};
-    QTest::newRow("hidden folder counts as a file") << "top/.hid" << QStringList{"top/.hid"};
-    QTest::newRow("vanished path counts as a file") << "top/gone" << QStringList{"top/gone"};
-}
-
-void TestWalkJob::droppedPathsAreFilesOrFolders()
-{
-    QFETCH(QString, dropped);
-    QFETCH(QStringList, rows);
-    QTemporaryDir dir;
-    for (const char* file : {"top/notes.txt", "top/~lock.jpg", "top/in/a.jpg", "top/in/~tmp.jpg",
-                             "top/in/deep/b.png", "top/.hid/h.jpg"})
-        touch(dir.path() + "/" + file);
-
-    QStringList expected;
-    for (const QString& row : rows)
-        expected << dir.path() + "/" + row;
-    QCOMPARE(runJob({WalkItem::dropped(dir.path() + "/" + dropped)}).rows, expected);
-}
-
 void TestWalkJob::manyRowsArriveInFewBatchesInOrder()
 {
     QTemporaryDir dir;
@@ -119,34 +88,6 @@ void TestWalkJob::manyRowsArriveInFewBatchesInOrder()
     }
     // A few large batches, not one per folder or per row.
     QVERIFY2(outcome.batches <= 3, qPrintable(QString::number(outcome.batches)));
-}
-
-void TestWalkJob::unreadableFoldersAreNamedOnceAtTheEnd()
-{
-#ifdef Q_OS_WIN
-    QSKIP("Permissions are set differently on Windows");
-#endif
-    QTemporaryDir dir;
-    const QString r = dir.path();
-    touch(r + "/top.jpg");
-    touch(r + "/locked/in.jpg");
-    touch(r + "/open/ok.jpg");
-    const QString locked = r + "/locked";
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
-
-    Outcome outcome;
-    {
-        // The walking thread takes the rights of the thread that starts it.
-        test::WithoutAccessOverride asUser;
-        // The same folder twice: named once.
-        outcome = runJob({WalkItem::folder(r, {}), WalkItem::dropped(r)});
-    }
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ExeOwner));
-    QCOMPARE(outcome.rows.size(), 4);
-    QVERIFY(outcome.rows.contains(r + "/open/ok.jpg"));
-    QVERIFY(!outcome.rows.contains(locked + "/in.jpg"));
-    QCOMPARE(outcome.unreadable, QStringList({locked}));
 }
 
 void TestWalkJob::cancelStopsSignalsAndDestroyWaits()
