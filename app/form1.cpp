@@ -8,6 +8,8 @@
 #include "app/pointerrules.h"
 #include "app/settings.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/filelistview.h"
+#include "filelist/listfiller.h"
 #include "filelist/pickfolder.h"
 #include "splash/splash.h"
 #include "tagwrite/tagtable.h"
@@ -48,6 +50,20 @@ Form1::Form1(const Services& services, QWidget* parent)
         button->setFont(buttonFont);
 
     ui->ListView1->setModel(m_files);
+
+    ListFiller::Context filling;
+    filling.dialogs = m_services.dialogs;
+    filling.owner = this;
+    filling.files = m_files;
+    filling.programFolder = m_services.programFolder;
+    filling.report = [this](const QString& title, const QString& text) {
+        reportStepFailure(title, text);
+    };
+    filling.beginBusy = [this] { beginBusy(); };
+    filling.endBusy = [this] { endBusy(); };
+    m_filler = std::make_unique<ListFiller>(std::move(filling));
+    connect(ui->ListView1, &FileListView::pathsDropped, m_filler.get(),
+            &ListFiller::ListView1_OLEDragDrop);
 
     connect(ui->PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(ui->PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
@@ -124,7 +140,10 @@ void Form1::reportStepFailure(const QString& title, const QString& message)
     m_services.dialogs->message(this, title, message, Dialogs::Icon::Warning);
 }
 
-void Form1::PushButton1_Click() {}
+void Form1::PushButton1_Click()
+{
+    m_filler->PushButton1_Click();
+}
 
 void Form1::PushButton2_Click()
 {
@@ -137,9 +156,15 @@ void Form1::PushButton2_Click()
 
 void Form1::PushButton3_Click() {}
 
-void Form1::PushButton4_Click() {}
+void Form1::PushButton4_Click()
+{
+    m_filler->PushButton4_Click();
+}
 
-void Form1::PushButton5_Click() {}
+void Form1::PushButton5_Click()
+{
+    m_filler->PushButton5_Click();
+}
 
 void Form1::PushButton6_Click()
 {

@@ -17,6 +17,7 @@ class Dialogs;
 class FileListModel;
 class Settings;
 class Splash;
+class ListFiller;
 
 // The main window. Its handlers read the controls and hand the work to plain
 // routines; they hold no logic of their own that tests could not reach.
@@ -41,6 +42,8 @@ public:
     void Form_Load();
 
     FileListModel* files() const { return m_files; }
+    // Adds rows by dialog, folder, drop and samples; its walks run off this thread.
+    ListFiller* filler() const { return m_filler.get(); }
 
     // The window's pointer: 0 default, 11 busy, 99 the hand over push buttons
     // (the arrow when no hand pointer file was loaded).
@@ -78,6 +81,7 @@ private:
     std::optional<QCursor> m_handCursor;
     Splash* m_splash = nullptr;
     bool m_storeProblemShown = false;
+    std::unique_ptr<ListFiller> m_filler; // last: its walks stop before the rest goes
 };
 
 } // namespace bw

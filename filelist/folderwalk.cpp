@@ -75,25 +75,41 @@ FolderWalker::FolderWalker(WalkOptions options) : m_options(std::move(options)) 
 
 void FolderWalker::walk(const QString& folder, const Sink& sink)
 {
+    // One read per folder, breadth first: each folder's matching files are
+    // handed over and its sub-folders queued behind the rest of its level.
+    // The rows come out as CollectSubfolders' level order would give them.
     QStringList folders{folder + pathtext::separator()};
-    CollectSubfolders(folders, true, &m_unreadable, &m_cancelled);
+    std::set<fsentry::FolderId> visited;
+    if (auto id = fsentry::folderId(folders.first()))
+        visited.insert(*id);
 
-    for (const QString& entry : std::as_const(folders)) {
+    for (qsizetype next = 0; next < folders.size(); ++next) {
         if (m_cancelled)
             return;
+        const QString entry = folders.at(next);
         const QString parent = entry.chopped(1);
-        const FolderListing listing = listFolder(parent, m_options.pattern);
-        if (!listing.readable) {
+        QStringList rows;
+        QStringList found;
+        const auto result = fsentry::forEachFileAndFolder(entry, [&](const fsentry::Entry& item) {
+            if (item.kind == fsentry::Kind::Folder) {
+                if (item.hidden)
+                    return;
+                const QString path = entry + item.name;
+                const auto id = fsentry::folderId(path);
+                if (id && !visited.insert(*id).second)
+                    return;
+                found.append(path + pathtext::separator());
+            } else if (!item.name.startsWith(QLatin1Char('~'))
+                       && matchesWildcard(item.name, m_options.pattern)) {
+                rows.append(m_options.repairRoot ? pathtext::joinRepaired(parent, item.name)
+                                                 : pathtext::join(parent, item.name));
+            }
+        });
+        folders.append(found);
+        if (result == fsentry::ListResult::Unreadable) {
+            // Its files are left out; the sub-folders it did show are still walked.
             noteUnreadable(&m_unreadable, parent);
             continue;
-        }
-        QStringList rows;
-        rows.reserve(listing.names.size());
-        for (const QString& name : listing.names) {
-            if (name.startsWith(QLatin1Char('~')))
-                continue;
-            rows.append(m_options.repairRoot ? pathtext::joinRepaired(parent, name)
-                                             : pathtext::join(parent, name));
         }
         if (!rows.isEmpty())
             sink(rows);

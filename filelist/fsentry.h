@@ -26,6 +26,10 @@ enum class ListResult { Ok, Missing, Unreadable };
 ListResult forEachEntry(const QString& folder, Kind wanted,
                         const std::function<void(const Entry&)>& visit);
 
+// The same for files and folders alike, so that a walk reads each folder once.
+ListResult forEachFileAndFolder(const QString& folder,
+                                const std::function<void(const Entry&)>& visit);
+
 // The same for every path that reaches the folder (links, mounts), so that
 // a walk can visit each real folder once.
 using FolderId = std::pair<unsigned long long, unsigned long long>;

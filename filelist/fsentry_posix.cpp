@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -21,14 +22,24 @@ Kind kindOf(mode_t mode)
     return Kind::Other;
 }
 
+// Qt decodes file names as UTF-8 on every POSIX system; most names are
+// ASCII, which needs no decoding at all.
+QString decodeName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            return QString::fromUtf8(name, qsizetype(length));
+    }
+    return QString::fromLatin1(name, qsizetype(length));
+}
+
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-} // namespace
-
-ListResult forEachEntry(const QString& folder, Kind wanted,
-                        const std::function<void(const Entry&)>& visit)
+ListResult listEntries(const QString& folder, bool wantFiles, bool wantFolders,
+                       const std::function<void(const Entry&)>& visit)
 {
     std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
     if (!dir)
@@ -58,12 +69,26 @@ ListResult forEachEntry(const QString& folder, Kind wanted,
         }
         default: entry.kind = Kind::Other; break;
         }
-        if (entry.kind != wanted)
+        if (!(entry.kind == Kind::File ? wantFiles : entry.kind == Kind::Folder && wantFolders))
             continue;
-        entry.name = QFile::decodeName(name);
+        entry.name = decodeName(name);
         entry.hidden = name[0] == '.';
         visit(entry);
     }
+}
+
+} // namespace
+
+ListResult forEachEntry(const QString& folder, Kind wanted,
+                        const std::function<void(const Entry&)>& visit)
+{
+    return listEntries(folder, wanted == Kind::File, wanted == Kind::Folder, visit);
+}
+
+ListResult forEachFileAndFolder(const QString& folder,
+                                const std::function<void(const Entry&)>& visit)
+{
+    return listEntries(folder, true, true, visit);
 }
 
 std::optional<FolderId> folderId(const QString& folder)

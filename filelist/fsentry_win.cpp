@@ -4,8 +4,10 @@
 
 namespace bw::fsentry {
 
-ListResult forEachEntry(const QString& folder, Kind wanted,
-                        const std::function<void(const Entry&)>& visit)
+namespace {
+
+ListResult listEntries(const QString& folder, bool wantFiles, bool wantFolders,
+                       const std::function<void(const Entry&)>& visit)
 {
     QString pattern = folder;
     if (!pattern.endsWith(QLatin1Char('\\')) && !pattern.endsWith(QLatin1Char('/')))
@@ -28,7 +30,7 @@ ListResult forEachEntry(const QString& folder, Kind wanted,
     do {
         const DWORD attributes = found.dwFileAttributes;
         entry.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
-        if (entry.kind != wanted)
+        if (!(entry.kind == Kind::File ? wantFiles : wantFolders))
             continue;
         const QString name = QString::fromWCharArray(found.cFileName);
         if (name == QLatin1String(".") || name == QLatin1String(".."))
@@ -41,6 +43,20 @@ ListResult forEachEntry(const QString& folder, Kind wanted,
     const DWORD error = GetLastError();
     FindClose(search);
     return error == ERROR_NO_MORE_FILES ? ListResult::Ok : ListResult::Unreadable;
+}
+
+} // namespace
+
+ListResult forEachEntry(const QString& folder, Kind wanted,
+                        const std::function<void(const Entry&)>& visit)
+{
+    return listEntries(folder, wanted == Kind::File, wanted == Kind::Folder, visit);
+}
+
+ListResult forEachFileAndFolder(const QString& folder,
+                                const std::function<void(const Entry&)>& visit)
+{
+    return listEntries(folder, true, true, visit);
 }
 
 std::optional<FolderId> folderId(const QString& folder)

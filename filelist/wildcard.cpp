@@ -4,13 +4,31 @@ namespace bw {
 
 namespace {
 
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
 bool sameLetter(QChar a, QChar b)
 {
     if (a == b)
         return true;
     if (a.unicode() < 128 && b.unicode() < 128)
-        return QChar::toLower(a.unicode()) == QChar::toLower(b.unicode());
+        return asciiLower(a.unicode()) == asciiLower(b.unicode());
     return a.toCaseFolded() == b.toCaseFolded();
+}
+
+// "*" followed by plain text, the common "*.jpg": only the name's end counts.
+bool endsWithLetters(QStringView name, QStringView tail)
+{
+    if (name.size() < tail.size())
+        return false;
+    const QStringView end = name.last(tail.size());
+    for (qsizetype i = 0; i < tail.size(); ++i) {
+        if (!sameLetter(tail[i], end[i]))
+            return false;
+    }
+    return true;
 }
 
 // Iterative matcher with one backtrack point per "*": linear in practice.
@@ -44,6 +62,11 @@ bool matchesWildcard(const QString& name, const QString& pattern)
 {
     if (pattern == QLatin1String("*") || pattern == QLatin1String("*.*"))
         return true;
+    if (pattern.startsWith(QLatin1Char('*'))) {
+        const QStringView tail = QStringView(pattern).sliced(1);
+        if (!tail.contains(QLatin1Char('*')) && !tail.contains(QLatin1Char('?')))
+            return endsWithLetters(name, tail);
+    }
     if (matches(name, pattern))
         return true;
     if (pattern.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.')))

@@ -69,6 +69,8 @@ void TestFolderWalk::wildcard_data()
     QTest::newRow("typed in capitals") << "b.jpg" << "*.JPG" << true;
     QTest::newRow("jpeg is not jpg") << "c.jpeg" << "*.jpg" << false;
     QTest::newRow("longer extension") << "c.jpgx" << "*.jpg" << false;
+    QTest::newRow("name shorter than pattern") << "jpg" << "*.jpg" << false;
+    QTest::newRow("extension alone") << ".jpg" << "*.jpg" << true;
     QTest::newRow("star dot star without dot") << "README" << "*.*" << true;
     QTest::newRow("star alone") << "README" << "*" << true;
     QTest::newRow("star for any extension") << "x.tar.gz" << "*.*" << true;
