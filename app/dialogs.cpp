@@ -1,5 +1,7 @@
 #include "app/dialogs.h"
 
+#include "filelist/openfilesdialog.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -62,10 +64,7 @@ QString QtDialogs::pickFolder(QWidget* parent, const QString& prompt)
 QStringList QtDialogs::getOpenFileNames(QWidget* parent, const QString& caption,
                                         const QString& filters)
 {
-    QStringList files = QFileDialog::getOpenFileNames(parent, caption, {}, filters);
-    for (QString& file : files)
-        file = QDir::toNativeSeparators(file);
-    return files;
+    return OpenFilesDialog::choose(parent, caption, filters);
 }
 
 bool QtDialogs::openFolder(const QString& folder)

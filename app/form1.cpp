@@ -1,9 +1,17 @@
 #include "app/form1.h"
 
+#include "app/appearance.h"
 #include "app/centerform.h"
 #include "app/dialogs.h"
 #include "app/errorreport.h"
+#include "app/helpers.h"
+#include "app/pointerrules.h"
+#include "app/settings.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/filelistview.h"
+#include "filelist/listfiller.h"
+#include "filelist/pickfolder.h"
+#include "splash/splash.h"
 #include "tagwrite/batchcontroller.h"
 #include "tagwrite/tagtable.h"
 #include "ui_form1.h"
@@ -51,24 +59,65 @@ Form1::Form1(const Services& services, QWidget* parent)
                                     }};
     m_batch = new BatchController(batchView, m_services.programFolder, this);
 
+    ListFiller::Context filling;
+    filling.dialogs = m_services.dialogs;
+    filling.owner = this;
+    filling.files = m_files;
+    filling.programFolder = m_services.programFolder;
+    filling.report = [this](const QString& title, const QString& text) {
+        reportStepFailure(title, text);
+    };
+    filling.beginBusy = [this] { beginBusy(); };
+    filling.endBusy = [this] { endBusy(); };
+    m_filler = std::make_unique<ListFiller>(std::move(filling));
+    connect(ui->ListView1, &FileListView::pathsDropped, m_filler.get(),
+            &ListFiller::ListView1_OLEDragDrop);
+
     connect(ui->PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(ui->PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(ui->PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
     connect(ui->PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
     connect(ui->PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
     connect(ui->PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(ui->Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+
+    auto* pointerRules = new PointerRules([this] { return m_mousePointer; },
+                                          [this](int pointer) { setMousePointer(pointer); },
+                                          kBusyPointer, this);
+    for (QPushButton* button : {ui->PushButton1, ui->PushButton2, ui->PushButton3,
+                                ui->PushButton4, ui->PushButton5, ui->PushButton6})
+        pointerRules->watchWhole(button, kHandPointer);
+    pointerRules->watchBackground(this, kDefaultPointer);
+    pointerRules->watchBackground(ui->frav1, kDefaultPointer);
+    pointerRules->watchWhole(ui->Text1, kDefaultPointer);
+    pointerRules->watchWhole(ui->ListView1, kDefaultPointer);
 }
 
 Form1::~Form1() = default;
 
 void Form1::Form_Load()
 {
+    Settings* settings = m_services.settings;
     CenterForm(this);
+    ApplySkin(this, m_services.programFolder);
+    m_handCursor = LoadHandCursor(m_services.programFolder);
+    // The occasional visit to the maker's web site is left out: the program
+    // never opens a browser behind the user's back.
+    if (settings) {
+        m_splash = new Splash(*settings, this);
+        m_splash->SplashShow(m_services.programFolder, m_services.splashHold);
+    }
     setWindowTitle(QStringLiteral("Brindlewick"));
+    setWindowIcon(programIcon());
     ui->ListView1->setColumnWidth(0, kColumnWidth);
     ui->Combo1->addItems(tagLabels());
-    ui->Combo1->setCurrentText(QStringLiteral("Title"));
+    ui->Combo1->setCurrentText(settings ? settings->combo() : QStringLiteral("Title"));
+    // Connected only now, so that restoring the choice writes nothing.
+    connect(ui->Combo1, &QComboBox::currentTextChanged, this, &Form1::Combo1_Click);
+    // Stored at once through Text2_Change, the desktop default of a first start included.
+    ui->Text2->setText(settings ? settings->text2() : GetDesktopFolder());
     ui->Text1->setFocus();
+    noticeStoreProblem();
 }
 
 void Form1::setMousePointer(int pointer)
@@ -76,6 +125,8 @@ void Form1::setMousePointer(int pointer)
     m_mousePointer = pointer;
     if (pointer == kBusyPointer)
         setCursor(Qt::WaitCursor);
+    else if (pointer == kHandPointer && m_handCursor)
+        setCursor(*m_handCursor);
     else
         unsetCursor();
 }
@@ -97,7 +148,10 @@ void Form1::reportStepFailure(const QString& title, const QString& message)
     m_services.dialogs->message(this, title, message, Dialogs::Icon::Warning);
 }
 
-void Form1::PushButton1_Click() {}
+void Form1::PushButton1_Click()
+{
+    m_filler->PushButton1_Click();
+}
 
 void Form1::PushButton2_Click()
 {
@@ -120,10 +174,63 @@ void Form1::PushButton3_Click()
     });
 }
 
-void Form1::PushButton4_Click() {}
+void Form1::PushButton4_Click()
+{
+    m_filler->PushButton4_Click();
+}
 
-void Form1::PushButton5_Click() {}
+void Form1::PushButton5_Click()
+{
+    m_filler->PushButton5_Click();
+}
 
-void Form1::PushButton6_Click() {}
+void Form1::PushButton6_Click()
+{
+    ErrorTrap trap(QStringLiteral("PushButton6_Click"),
+                   [this](const QString& title, const QString& text) {
+                       reportStepFailure(title, text);
+                   });
+    QString folder;
+    trap.step(100, [&] {
+        folder = PickFolder(*m_services.dialogs, this, QStringLiteral("Please select folder:"));
+    });
+    if (!trap.test(102, [&] { return !folder.isEmpty(); }))
+        return;
+    // A root folder already ends in its separator.
+    if (trap.test(104, [&] { return !pathtext::endsWithSeparator(folder); }))
+        trap.step(106, [&] { ui->Text2->setText(folder + pathtext::separator()); });
+    else
+        trap.step(108, [&] { ui->Text2->setText(folder); });
+}
+
+void Form1::Combo1_Click(const QString& label)
+{
+    if (m_services.settings)
+        m_services.settings->setCombo(label);
+    noticeStoreProblem();
+}
+
+void Form1::Text2_Change(const QString& text)
+{
+    if (m_services.settings)
+        m_services.settings->setText2(text);
+    noticeStoreProblem();
+}
+
+void Form1::noticeStoreProblem()
+{
+    if (m_storeProblemShown || !m_services.settings || m_services.settings->problem().isEmpty())
+        return;
+    m_storeProblemShown = true;
+    // Shown from the event loop, so that it never interrupts a keystroke's
+    // handler and appears over the window once it is on screen.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_services.dialogs->message(this, QStringLiteral("Brindlewick"),
+                                        m_services.settings->problem(), Dialogs::Icon::Warning);
+        },
+        Qt::QueuedConnection);
+}
 
 } // namespace bw

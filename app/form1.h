@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCursor>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class Form1;
@@ -13,6 +16,9 @@ namespace bw {
 class BatchController;
 class Dialogs;
 class FileListModel;
+class Settings;
+class Splash;
+class ListFiller;
 
 // The main window. Its handlers read the controls and hand the work to plain
 // routines; they hold no logic of their own that tests could not reach.
@@ -23,18 +29,26 @@ public:
     struct Services {
         Dialogs* dialogs = nullptr; // every box and dialog; not owned
         QString programFolder;      // where the program's own files lie
+        // The remembered choices; not owned. Without a store nothing is
+        // remembered and no splash shows, since its switch lives there.
+        Settings* settings = nullptr;
+        std::chrono::milliseconds splashHold{4000};
     };
 
     explicit Form1(const Services& services, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Fills the window before it is first shown.
+    // Fills the window before it is first shown: centred, skin, hand pointer,
+    // splash, title, icon, list column, the tags and the remembered choices.
     void Form_Load();
 
     FileListModel* files() const { return m_files; }
     BatchController* batch() const { return m_batch; }
+    // Adds rows by dialog, folder, drop and samples; its walks run off this thread.
+    ListFiller* filler() const { return m_filler.get(); }
 
-    // The window's pointer: 0 default, 11 busy, 99 the hand over push buttons.
+    // The window's pointer: 0 default, 11 busy, 99 the hand over push buttons
+    // (the arrow when no hand pointer file was loaded).
     enum MousePointer { kDefaultPointer = 0, kBusyPointer = 11, kHandPointer = 99 };
     int mousePointer() const { return m_mousePointer; }
     void setMousePointer(int pointer);
@@ -53,6 +67,11 @@ private:
     void PushButton4_Click();
     void PushButton5_Click();
     void PushButton6_Click();
+    void Combo1_Click(const QString& label);
+    void Text2_Change(const QString& text);
+
+    // Tells the user once per run when the settings store fails.
+    void noticeStoreProblem();
 
     void reportStepFailure(const QString& title, const QString& message);
 
@@ -62,6 +81,10 @@ private:
     BatchController* m_batch = nullptr;
     int m_mousePointer = kDefaultPointer;
     int m_busyCount = 0;
+    std::optional<QCursor> m_handCursor;
+    Splash* m_splash = nullptr;
+    bool m_storeProblemShown = false;
+    std::unique_ptr<ListFiller> m_filler; // last: its walks stop before the rest goes
 };
 
 } // namespace bw

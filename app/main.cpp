@@ -1,8 +1,10 @@
+#include "app/appearance.h"
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/selftest.h"
+#include "app/settings.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -10,15 +12,17 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
     QApplication::setOrganizationName(QStringLiteral("Quorvant"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLEWICK_VERSION));
+    QApplication::setWindowIcon(bw::programIcon());
 
     bw::QtDialogs dialogs;
-    bw::Form1 window({&dialogs, QCoreApplication::applicationDirPath()});
+    bw::Settings settings;
+    bw::Form1 window({&dialogs, QCoreApplication::applicationDirPath(), &settings});
     window.Form_Load();
     window.show();
 
-    // Start-up smoke test: build and show the window, then leave.
+    // Start-up smoke test: build and show the window, leave once it is on screen.
     if (QCoreApplication::arguments().contains(QStringLiteral("--self-test")))
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        bw::quitOnceOnScreen(window);
 
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "app/pathtext.h"
 
+#include <QStringBuilder>
+
 namespace bw::pathtext {
 
 Style nativeStyle()
@@ -18,7 +20,7 @@ QChar separator(Style style)
 
 QString join(const QString& folder, const QString& name, Style style)
 {
-    return folder + separator(style) + name;
+    return QString(folder % separator(style) % name);
 }
 
 QString repairRoot(const QString& path, Style style)

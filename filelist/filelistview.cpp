@@ -1,8 +1,13 @@
 #include "filelist/filelistview.h"
 
+#include "app/pathtext.h"
 #include "filelist/filelistmodel.h"
 
+#include <QDir>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 
 namespace bw {
 
@@ -15,6 +20,10 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
 }
 
 void FileListView::removeCurrentRow()
@@ -23,6 +32,25 @@ void FileListView::removeCurrentRow()
     const QModelIndex current = currentIndex();
     if (files && current.isValid())
         files->remove(current.row());
+}
+
+QStringList FileListView::droppedPaths(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        QString path = QDir::toNativeSeparators(url.toLocalFile());
+        // "file:///photos/" names the folder /photos; a root keeps its separator.
+        if (path.size() > 1 && pathtext::endsWithSeparator(path)
+            && !path.endsWith(QLatin1String(":\\")))
+            path.chop(1);
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
 }
 
 void FileListView::keyPressEvent(QKeyEvent* event)
@@ -39,6 +67,50 @@ void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     removeCurrentRow();
     event->accept();
+}
+
+bool FileListView::acceptDrag(QDropEvent* event)
+{
+    // Only a copy or a link is ever reported back: a drag source that hears
+    // "moved" may delete the originals.
+    const Qt::DropActions offered = event->possibleActions();
+    if (!droppedPaths(event->mimeData()).isEmpty()) {
+        if (offered & Qt::CopyAction) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+            return true;
+        }
+        if (offered & Qt::LinkAction) {
+            event->setDropAction(Qt::LinkAction);
+            event->accept();
+            return true;
+        }
+    }
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+    return false;
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    acceptDrag(event);
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    acceptDrag(event);
+}
+
+void FileListView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    event->accept();
+}
+
+void FileListView::dropEvent(QDropEvent* event)
+{
+    if (!acceptDrag(event))
+        return;
+    emit pathsDropped(droppedPaths(event->mimeData()));
 }
 
 } // namespace bw

@@ -2,8 +2,11 @@
 
 #include <QTreeView>
 
+class QMimeData;
+
 // The file list as the user sees it: one column under a header, one path per
 // row. Delete (with any modifiers) or a double-click removes the current row.
+// Files and folders dragged from a file manager can be dropped onto it.
 namespace bw {
 
 class FileListView : public QTreeView {
@@ -15,9 +18,24 @@ public:
     // Removes the current row; does nothing when there is none.
     void removeCurrentRow();
 
+    // The local paths a drag carries, in the drag source's order, in native
+    // form; empty when it carries no local file.
+    static QStringList droppedPaths(const QMimeData* data);
+
+signals:
+    // Local files and folders dropped onto the list, in the drag source's order.
+    void pathsDropped(const QStringList& paths);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool acceptDrag(QDropEvent* event);
 };
 
 } // namespace bw

@@ -29,7 +29,7 @@ struct Control {
 // The window's controls in twips, as laid out; 15 twips make a pixel.
 const Control kLayout[] = {
     {"Frame1", "QGroupBox", "Form1", "Save Results To This Folder", 120, 5460, 7800, 810},
-    {"Text2", "QLineEdit", "Frame1", "", 240, 300, 6630, 345},
+    {"Text2", "QLineEdit", "Frame1", nullptr, 240, 300, 6630, 345}, // filled at start-up
     {"PushButton6", "QPushButton", "Frame1", "...", 6960, 300, 600, 345},
     {"frav1", "QGroupBox", "Form1", "Tag Options", 120, 3060, 7800, 2325},
     {"Combo1", "QComboBox", "frav1", nullptr, 1170, 315, 4845, 345},

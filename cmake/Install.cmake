@@ -1,0 +1,39 @@
+# Installing and packaging. The installed program finds its own files the way
+# the built one does: beside itself.
+
+install(TARGETS brindlewick
+    RUNTIME DESTINATION ${BRINDLEWICK_INSTALL_PROGRAM_DIR}
+    BUNDLE DESTINATION .)
+
+if(UNIX AND NOT APPLE)
+    # /usr/bin/brindlewick links to the program; the program resolves the link
+    # to find the folder it lies in.
+    set(link ${CMAKE_BINARY_DIR}/install-links/brindlewick)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+    file(CREATE_LINK ../${BRINDLEWICK_INSTALL_PROGRAM_DIR}/brindlewick ${link} SYMBOLIC)
+    install(FILES ${link} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brindlewick RENAME copyright)
+
+set(CPACK_PACKAGE_NAME brindlewick)
+set(CPACK_PACKAGE_VENDOR "Brindlewick developers")
+set(CPACK_PACKAGE_CONTACT "Brindlewick developers <dev@brindlewick.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write one metadata tag into copies of many JPEG pictures")
+set(CPACK_PACKAGE_DESCRIPTION "Brindlewick writes one chosen metadata tag (the Windows title, \
+subject, keywords, author or comment field, or one of eight EXIF fields) with one value into \
+copies of many JPEG pictures in one run, through ExifTool. Originals are never changed.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
+# The Qt libraries come from the program's own links; the rest it starts or
+# loads at run time.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libimage-exiftool-perl, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+include(CPack)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// What the folder walk needs from the file system, written per platform:
+// one pass over a folder's entries with their kind and hidden attribute,
+// and the identity of a real folder.
+namespace bw::fsentry {
+
+enum class Kind { File, Folder, Other };
+
+struct Entry {
+    QString name;
+    Kind kind = Kind::Other; // links count as what they point at
+    bool hidden = false;     // a leading "." on POSIX; hidden or system on Windows
+};
+
+enum class ListResult { Ok, Missing, Unreadable };
+
+// Calls visit for every entry of the wanted kind, in the file system's order.
+// Names of other kinds are never decoded, which keeps large folders cheap.
+ListResult forEachEntry(const QString& folder, Kind wanted,
+                        const std::function<void(const Entry&)>& visit);
+
+// The same for files and folders alike, so that a walk reads each folder once.
+ListResult forEachFileAndFolder(const QString& folder,
+                                const std::function<void(const Entry&)>& visit);
+
+// The same for every path that reaches the folder (links, mounts), so that
+// a walk can visit each real folder once.
+using FolderId = std::pair<unsigned long long, unsigned long long>;
+std::optional<FolderId> folderId(const QString& folder);
+
+} // namespace bw::fsentry

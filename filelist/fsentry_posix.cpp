@@ -1,0 +1,103 @@
+#include "filelist/fsentry.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace bw::fsentry {
+
+namespace {
+
+Kind kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Kind::Folder;
+    if (S_ISREG(mode))
+        return Kind::File;
+    return Kind::Other;
+}
+
+// Qt decodes file names as UTF-8 on every POSIX system; most names are
+// ASCII, which needs no decoding at all.
+QString decodeName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            return QString::fromUtf8(name, qsizetype(length));
+    }
+    return QString::fromLatin1(name, qsizetype(length));
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+ListResult listEntries(const QString& folder, bool wantFiles, bool wantFolders,
+                       const std::function<void(const Entry&)>& visit)
+{
+    std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
+    if (!dir)
+        return (errno == ENOENT || errno == ENOTDIR) ? ListResult::Missing : ListResult::Unreadable;
+
+    Entry entry;
+    for (;;) {
+        errno = 0;
+        const dirent* item = readdir(dir.get());
+        if (!item)
+            return errno == 0 ? ListResult::Ok : ListResult::Unreadable;
+        const char* name = item->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+
+        // The entry's type comes with the listing; only links and file
+        // systems that do not report it cost a stat.
+        switch (item->d_type) {
+        case DT_DIR: entry.kind = Kind::Folder; break;
+        case DT_REG: entry.kind = Kind::File; break;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            struct stat info {};
+            entry.kind = fstatat(dirfd(dir.get()), name, &info, 0) == 0 ? kindOf(info.st_mode)
+                                                                        : Kind::Other;
+            break;
+        }
+        default: entry.kind = Kind::Other; break;
+        }
+        if (!(entry.kind == Kind::File ? wantFiles : entry.kind == Kind::Folder && wantFolders))
+            continue;
+        entry.name = decodeName(name);
+        entry.hidden = name[0] == '.';
+        visit(entry);
+    }
+}
+
+} // namespace
+
+ListResult forEachEntry(const QString& folder, Kind wanted,
+                        const std::function<void(const Entry&)>& visit)
+{
+    return listEntries(folder, wanted == Kind::File, wanted == Kind::Folder, visit);
+}
+
+ListResult forEachFileAndFolder(const QString& folder,
+                                const std::function<void(const Entry&)>& visit)
+{
+    return listEntries(folder, true, true, visit);
+}
+
+std::optional<FolderId> folderId(const QString& folder)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return std::nullopt;
+    return FolderId{static_cast<unsigned long long>(info.st_dev),
+                    static_cast<unsigned long long>(info.st_ino)};
+}
+
+} // namespace bw::fsentry

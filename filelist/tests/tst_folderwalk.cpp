@@ -1,0 +1,276 @@
+#include "app/errorreport.h"
+#include "filelist/folderwalk.h"
+#include "filelist/wildcard.h"
+#include "tests/support/fileaccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace bw;
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+QStringList walkAll(const QString& folder, WalkOptions options = {},
+                    QStringList* unreadable = nullptr)
+{
+    FolderWalker walker(options);
+    QStringList rows;
+    walker.walk(folder, [&](const QStringList& batch) { rows << batch; });
+    if (unreadable)
+        *unreadable = walker.unreadableFolders();
+    return rows;
+}
+
+QStringList names(const QStringList& rows)
+{
+    QStringList result;
+    for (const QString& row : rows)
+        result << QFileInfo(row).fileName();
+    return result;
+}
+
+} // namespace
+
+class TestFolderWalk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wildcard_data();
+    void wildcard();
+    void rowsArriveInLevelOrder();
+    void rowsAreFolderSeparatorName();
+    void hiddenAndTildeNames();
+    void namesStayIntact();
+    void linkLoopsAreVisitedOnce();
+    void unreadableFolderIsReportedAndRestAdded();
+    void missingFolderAddsNothing();
+    void largeFolder();
+    void collectSubfoldersWithoutRecursion();
+    void cancelStopsTheWalk();
+};
+
+void TestFolderWalk::wildcard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("extension") << "a.jpg" << "*.jpg" << true;
+    QTest::newRow("extension any case") << "B.JPG" << "*.jpg" << true;
+    QTest::newRow("typed in capitals") << "b.jpg" << "*.JPG" << true;
+    QTest::newRow("jpeg is not jpg") << "c.jpeg" << "*.jpg" << false;
+    QTest::newRow("longer extension") << "c.jpgx" << "*.jpg" << false;
+    QTest::newRow("name shorter than pattern") << "jpg" << "*.jpg" << false;
+    QTest::newRow("extension alone") << ".jpg" << "*.jpg" << true;
+    QTest::newRow("star dot star without dot") << "README" << "*.*" << true;
+    QTest::newRow("star alone") << "README" << "*" << true;
+    QTest::newRow("star for any extension") << "x.tar.gz" << "*.*" << true;
+    QTest::newRow("typed star gives star dot star") << "noext" << "*.*" << true;
+    QTest::newRow("question mark one character") << "a1.jpg" << "a?.jpg" << true;
+    QTest::newRow("question mark not zero") << "a.jpg" << "a?.jpg" << false;
+    QTest::newRow("prefix with trailing dot star") << "abc" << "ab*.*" << true;
+    QTest::newRow("non-ASCII without case") << "ÉTÉ.JPG" << "été.jpg" << true;
+    QTest::newRow("brackets are plain") << "[a].jpg" << "[a].jpg" << true;
+    QTest::newRow("brackets match only themselves") << "a.jpg" << "[a].jpg" << false;
+    QTest::newRow("backtracking") << "aXbXc.jpg" << "a*b*c.jpg" << true;
+}
+
+void TestFolderWalk::wildcard()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    QCOMPARE(matchesWildcard(name, pattern), matches);
+}
+
+void TestFolderWalk::rowsArriveInLevelOrder()
+{
+    QTemporaryDir dir;
+    const QString r = dir.path() + "/R";
+    for (const char* file : {"r1", "r2", "A/a1", "B/b1", "A/A1/c1"})
+        touch(r + "/" + file);
+
+    const QStringList rows = names(walkAll(r));
+    QCOMPARE(rows.size(), 5);
+    // The folder's own files first, then level 1 (A, B in listing order), then A1.
+    QCOMPARE(QSet<QString>(rows.begin(), rows.begin() + 2), QSet<QString>({"r1", "r2"}));
+    QCOMPARE(QSet<QString>(rows.begin() + 2, rows.begin() + 4), QSet<QString>({"a1", "b1"}));
+    QCOMPARE(rows.last(), QString("c1"));
+
+    QStringList folders{r + "/"};
+    CollectSubfolders(folders, true);
+    QCOMPARE(folders.size(), 4);
+    QCOMPARE(folders.last(), QString(r + "/A/A1/"));
+    const int a = folders.indexOf(r + "/A/"), b = folders.indexOf(r + "/B/");
+    QVERIFY(a > 0 && b > 0);
+    QCOMPARE(names(walkAll(r)).mid(2, 2),
+             a < b ? QStringList({"a1", "b1"}) : QStringList({"b1", "a1"}));
+}
+
+void TestFolderWalk::rowsAreFolderSeparatorName()
+{
+    QTemporaryDir dir;
+    touch(dir.path() + "/x/a.jpg");
+    touch(dir.path() + "/x/sub/b.jpg");
+    const QString folder = dir.path() + "/x";
+
+    QCOMPARE(walkAll(folder), QStringList({folder + "/a.jpg", folder + "/sub/b.jpg"}));
+
+    // A root folder starts the walk with a doubled separator. The folder
+    // button makes it single again; a dropped folder keeps it.
+    const QString rooted = "/" + folder;
+    QCOMPARE(walkAll(rooted, {"*.*", true}),
+             QStringList({folder + "/a.jpg", folder + "/sub/b.jpg"}));
+    QCOMPARE(walkAll(rooted, {"*.*", false}),
+             QStringList({rooted + "/a.jpg", rooted + "/sub/b.jpg"}));
+}
+
+void TestFolderWalk::hiddenAndTildeNames()
+{
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    for (const char* file : {"shown.jpg", ".hidden.jpg", "~$lock.jpg", "a~b.jpg", "x.txt",
+                             ".secret/in.jpg", ".secret/deep/in2.jpg", "open/~temp.jpg",
+                             "open/ok.jpg"})
+        touch(r + "/" + file);
+
+    QStringList rows = names(walkAll(r, {"*.jpg", true}));
+    rows.sort();
+    QCOMPARE(rows, QStringList({".hidden.jpg", "a~b.jpg", "ok.jpg", "shown.jpg"}));
+
+    rows = names(walkAll(r, {"*.*", false}));
+    rows.sort();
+    QCOMPARE(rows, QStringList({".hidden.jpg", "a~b.jpg", "ok.jpg", "shown.jpg", "x.txt"}));
+
+    // The listing itself keeps "~" names; only walks leave them out.
+    QVERIFY(ListFolderFiles(r, "*.jpg").contains("~$lock.jpg"));
+}
+
+void TestFolderWalk::namesStayIntact()
+{
+    QTemporaryDir dir;
+    const QStringList odd{"été 漢字.jpg", "what?.jpg", "q\"uote's.jpg", "-lead.jpg",
+                          "back\\slash.jpg", "tab\there.jpg", "😀.jpg"};
+    for (const QString& name : odd)
+        touch(dir.path() + "/f?lder/" + name);
+    QStringList rows = names(walkAll(dir.path()));
+    rows.sort();
+    QStringList expected = odd;
+    expected.sort();
+    QCOMPARE(rows, expected);
+}
+
+void TestFolderWalk::linkLoopsAreVisitedOnce()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Symbolic links need extra rights on Windows");
+#endif
+    QTemporaryDir dir;
+    const QString r = dir.path() + "/R";
+    touch(r + "/r.jpg");
+    touch(r + "/A/a.jpg");
+    touch(r + "/B/b.jpg");
+    QVERIFY(QFile::link(r, r + "/A/back-to-top"));
+    QVERIFY(QFile::link(r + "/B", r + "/A/sideways"));
+    QVERIFY(QFile::link(r + "/A", r + "/A/self"));
+    QVERIFY(QFile::link(r + "/nowhere", r + "/dangling"));
+
+    QStringList rows = names(walkAll(r));
+    rows.sort();
+    QCOMPARE(rows, QStringList({"a.jpg", "b.jpg", "r.jpg"}));
+
+    // A link to a folder outside the tree is followed like a folder.
+    QTemporaryDir outside;
+    touch(outside.path() + "/o.jpg");
+    QVERIFY(QFile::link(outside.path(), r + "/B/elsewhere"));
+    QVERIFY(names(walkAll(r)).contains("o.jpg"));
+}
+
+void TestFolderWalk::unreadableFolderIsReportedAndRestAdded()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Permissions are set differently on Windows");
+#endif
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    touch(r + "/top.jpg");
+    touch(r + "/locked/in.jpg");
+    touch(r + "/locked/below/deep.jpg");
+    touch(r + "/open/ok.jpg");
+    const QString locked = r + "/locked";
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+
+    QStringList unreadable;
+    QStringList rows;
+    {
+        test::WithoutAccessOverride asUser;
+        rows = names(walkAll(r, {}, &unreadable));
+        QVERIFY_THROWS_EXCEPTION(StepFailure, ListFolderFiles(locked, "*.*"));
+    }
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner));
+    rows.sort();
+    QCOMPARE(rows, QStringList({"ok.jpg", "top.jpg"}));
+    QCOMPARE(unreadable, QStringList({locked}));
+}
+
+void TestFolderWalk::missingFolderAddsNothing()
+{
+    QTemporaryDir dir;
+    QStringList unreadable;
+    QVERIFY(walkAll(dir.path() + "/gone", {}, &unreadable).isEmpty());
+    QVERIFY(unreadable.isEmpty());
+    QVERIFY(ListFolderFiles(dir.path() + "/gone", "*.*").isEmpty());
+    touch(dir.path() + "/file.jpg");
+    QVERIFY(ListFolderFiles(dir.path() + "/file.jpg", "*.*").isEmpty());
+}
+
+void TestFolderWalk::largeFolder()
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 5000; ++i)
+        touch(dir.path() + QString("/img%1.jpg").arg(i, 4, 10, QChar('0')));
+    touch(dir.path() + "/other.png");
+    const QStringList rows = walkAll(dir.path(), {"*.jpg", true});
+    QCOMPARE(rows.size(), 5000);
+    QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 5000);
+    QCOMPARE(ListFolderFiles(dir.path(), "*.*").size(), 5001);
+}
+
+void TestFolderWalk::collectSubfoldersWithoutRecursion()
+{
+    QTemporaryDir dir;
+    touch(dir.path() + "/A/A1/x");
+    touch(dir.path() + "/B/y");
+    QStringList folders{dir.path() + "/"};
+    CollectSubfolders(folders, false);
+    folders.sort();
+    QCOMPARE(folders, QStringList({dir.path() + "/", dir.path() + "/A/", dir.path() + "/B/"}));
+}
+
+void TestFolderWalk::cancelStopsTheWalk()
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 20; ++i)
+        touch(dir.path() + QString("/d%1/f.jpg").arg(i));
+    FolderWalker walker;
+    int batches = 0;
+    walker.walk(dir.path(), [&](const QStringList&) {
+        if (++batches == 3)
+            walker.cancel();
+    });
+    QCOMPARE(batches, 3);
+    QVERIFY(walker.isCancelled());
+}
+
+QTEST_GUILESS_MAIN(TestFolderWalk)
+#include "tst_folderwalk.moc"

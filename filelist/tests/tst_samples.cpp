@@ -1,0 +1,125 @@
+#include "filelist/tests/filltest.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace bw;
+using bw::test::touch;
+
+// "Load Sample/Example Files" and the sample pictures shipped beside the program.
+class TestSamples : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyFileDirectlyInSamplesThenTheQuestion();
+    void answerDecidesWhetherTheFolderOpens_data();
+    void answerDecidesWhetherTheFolderOpens();
+    void missingSamplesFolderStillAsks();
+    void shippedSamplesAreRealPicturesWithExif();
+};
+
+namespace {
+
+const QString kQuestion = "Would you like this software to open the folder where these sample "
+                          "files are stored (so that you can view them before working with "
+                          "them)?";
+
+} // namespace
+
+void TestSamples::everyFileDirectlyInSamplesThenTheQuestion()
+{
+    QTemporaryDir program;
+    const QString samples = program.path() + "/Samples";
+    for (const char* file : {"one.jpg", "notes.txt", ".hidden.jpg", "~$draft.jpg",
+                             "sub/inside.jpg"})
+        QVERIFY(touch(samples + "/" + file));
+
+    test::Window w(program.path());
+    w.files().append("/first");
+    w.click("PushButton5");
+    QStringList rows = w.rows();
+    QCOMPARE(rows.takeFirst(), QString("/first"));
+    rows.sort();
+    QCOMPARE(rows, QStringList({samples + "/.hidden.jpg", samples + "/notes.txt",
+                                samples + "/one.jpg", samples + "/~$draft.jpg"}));
+    QCOMPARE(w.dialogs.shown.size(), 1);
+    QCOMPARE(w.dialogs.shown.first().kind, QString("question"));
+    QCOMPARE(w.dialogs.shown.first().title, QString("Brindlewick"));
+    QCOMPARE(w.dialogs.shown.first().text, kQuestion);
+
+    // Twice: the samples twice.
+    w.click("PushButton5");
+    QCOMPARE(w.files().count(), 9);
+}
+
+void TestSamples::answerDecidesWhetherTheFolderOpens_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("no") << false << true;
+    QTest::newRow("yes") << true << true;
+    QTest::newRow("yes, but nothing opens it") << true << false;
+}
+
+void TestSamples::answerDecidesWhetherTheFolderOpens()
+{
+    QFETCH(bool, yes);
+    QFETCH(bool, opens);
+    QTemporaryDir program;
+    QVERIFY(touch(program.path() + "/Samples/one.jpg"));
+    test::Window w(program.path());
+    w.dialogs.yesNoAnswers << yes;
+    w.dialogs.openFolderResult = opens;
+    w.click("PushButton5");
+    QCOMPARE(w.files().count(), 1);
+
+    const QString folder = program.path() + "/Samples/";
+    QCOMPARE(w.dialogs.openedFolders, yes ? QStringList{folder} : QStringList{});
+    const auto messages = w.dialogs.messages();
+    if (yes && !opens) {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().text.contains(folder));
+    } else {
+        QVERIFY(messages.isEmpty());
+    }
+}
+
+void TestSamples::missingSamplesFolderStillAsks()
+{
+    QTemporaryDir program;
+    test::Window w(program.path());
+    w.dialogs.yesNoAnswers << true;
+    w.click("PushButton5");
+    QCOMPARE(w.files().count(), 0);
+    QCOMPARE(w.dialogs.shown.size(), 1);
+    QCOMPARE(w.dialogs.shown.first().text, kQuestion);
+    QVERIFY(w.dialogs.messages().isEmpty());
+}
+
+void TestSamples::shippedSamplesAreRealPicturesWithExif()
+{
+    const QString programFolder = qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR");
+    QVERIFY(!programFolder.isEmpty());
+    test::Window w(programFolder);
+    w.click("PushButton5");
+    const QStringList rows = w.rows();
+    QVERIFY2(rows.size() >= 4 && rows.size() <= 6, qPrintable(rows.join(", ")));
+    qint64 bytes = 0;
+    for (const QString& row : rows) {
+        QVERIFY2(QImage(row).width() >= 640, qPrintable(row));
+        bytes += QFileInfo(row).size();
+    }
+    QVERIFY(bytes < 1024 * 1024);
+
+    QProcess exiftool;
+    exiftool.start("exiftool", {"-s3", "-Make", "-Model", "-DateTimeOriginal", rows.first()});
+    QVERIFY(exiftool.waitForFinished(20000));
+    const QStringList values = QString::fromUtf8(exiftool.readAllStandardOutput())
+                                   .split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(values.size(), 3);
+    QCOMPARE(values.first(), QString("Brindlewick"));
+}
+
+QTEST_MAIN(TestSamples)
+#include "tst_samples.moc"

@@ -1,0 +1,49 @@
+#include "tests/support/fileaccess.h"
+
+#include <QtGlobal>
+
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace bw::test {
+
+#ifdef Q_OS_LINUX
+namespace {
+
+constexpr unsigned kOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool setOverrides(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    if (on)
+        data[0].effective |= kOverrides & data[0].permitted;
+    else
+        data[0].effective &= ~kOverrides;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+#endif
+
+WithoutAccessOverride::WithoutAccessOverride()
+{
+#ifdef Q_OS_LINUX
+    m_dropped = geteuid() == 0 && setOverrides(false);
+#endif
+}
+
+WithoutAccessOverride::~WithoutAccessOverride()
+{
+#ifdef Q_OS_LINUX
+    if (m_dropped)
+        setOverrides(true);
+#endif
+}
+
+} // namespace bw::test
