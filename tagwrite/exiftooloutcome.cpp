@@ -41,12 +41,18 @@ FileOutcome judgeReply(const ToolReply& reply)
     }
 
     const QLatin1String error("Error:");
-    const bool created = out.contains(QLatin1String("1 image files created"));
-    if (created && !anyStartsWith(err, error) && !anyStartsWith(out, error))
+    const bool failed = anyStartsWith(err, error) || anyStartsWith(out, error);
+    const bool warned = anyStartsWith(err, QLatin1String("Warning:"));
+    if (!failed && out.contains(QLatin1String("1 image files created")))
+        return {true, {}};
+    // A copy without a change and without a word against it holds what was
+    // asked: an empty value for a tag the source did not have.
+    const bool copied = out.contains(QLatin1String("1 image files copied"));
+    if (copied && !failed && !warned)
         return {true, {}};
 
     FileOutcome outcome;
-    outcome.copiedUnchanged = out.contains(QLatin1String("1 image files copied"));
+    outcome.copiedUnchanged = copied;
     QStringList reason = err;
     for (const QString& line : out) {
         if (line.endsWith(QLatin1String("image files copied")) || line.startsWith(error))

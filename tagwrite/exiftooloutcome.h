@@ -21,9 +21,10 @@ struct FileOutcome {
     bool copiedUnchanged = false;
 };
 
-// Written only when ExifTool reports "1 image files created" and no error.
-// "copied" (a value it could not write), "already exists", unreadable sources
-// and every missing answer are failures.
+// Written only when ExifTool reports "1 image files created" with no error,
+// or "copied" with neither warning nor error (nothing needed changing). A copy
+// with a warning (a value it could not write), "already exists", unreadable
+// sources and every missing answer are failures.
 FileOutcome judgeReply(const ToolReply& reply);
 
 } // namespace bw

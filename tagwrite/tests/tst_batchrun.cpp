@@ -109,6 +109,7 @@ void TestBatchRun::writesTheValueVerbatim_data()
         QTest::addRow("%s lines that look like commands", label) << label << tag << leading;
         QTest::addRow("%s tab and trailing spaces", label) << label << tag << edges;
         QTest::addRow("%s 10000 characters", label) << label << tag << longValue;
+        QTest::addRow("%s empty", label) << label << tag << QString(); // no such tag
     }
 }
 
@@ -126,6 +127,7 @@ void TestBatchRun::writesTheValueVerbatim()
     QVERIFY(run.finished);
     QCOMPARE(run.summary.written, 1);
     QCOMPARE(run.summary.failed, 0);
+    QVERIFY(QFileInfo::exists(m_out + "/a.jpg"));
     QCOMPARE(readTag(m_out + "/a.jpg", tag), value);
     verifyOriginalsUnchanged();
 }

@@ -81,6 +81,8 @@ void TestExifToolArgs::repliesAreJudged_data()
     QTest::newRow("copied") << QByteArray("    1 image files copied\n")
                             << QByteArray("Warning: Invalid date/time\n") << QString() << false
                             << "Warning: Invalid date/time\n1 image files copied";
+    QTest::newRow("copied, nothing to change") << QByteArray("    1 image files copied\n")
+                                               << QByteArray() << QString() << true << QString();
     QTest::newRow("exists") << QByteArray("    0 image files updated\n")
                             << QByteArray("Error: '/o/a.jpg' already exists - /s/a.jpg\n")
                             << QString() << false << "Error: '/o/a.jpg' already exists - /s/a.jpg";
@@ -104,7 +106,7 @@ void TestExifToolArgs::repliesAreJudged()
     const FileOutcome outcome = judgeReply({out, err, 0, failure});
     QCOMPARE(outcome.written, written);
     QCOMPARE(outcome.reason, reason);
-    QCOMPARE(outcome.copiedUnchanged, out.contains("copied"));
+    QCOMPARE(outcome.copiedUnchanged, out.contains("copied") && !written);
 }
 
 void TestExifToolArgs::planNamesOutputsAndRoutes()
