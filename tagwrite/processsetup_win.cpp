@@ -17,8 +17,12 @@ void applyWindowStyle(QProcess& process, int windowStyle)
     process.setCreateProcessArgumentsModifier([style](QProcess::CreateProcessArguments* args) {
         args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
         args->startupInfo->wShowWindow = kShow[style];
+        // A console program gets no console window with style 0, and one
+        // shown as asked otherwise (Qt hides it by default from a window program).
         if (style == 0)
-            args->flags |= CREATE_NO_WINDOW; // a console program gets no console window
+            args->flags |= CREATE_NO_WINDOW;
+        else
+            args->flags &= ~DWORD(CREATE_NO_WINDOW);
     });
 }
 
