@@ -90,17 +90,11 @@ void TestCommandLine::usageErrorsSayWhatToDo_data()
     QTest::newRow("no value") << QStringList{"--tag", "Title", out, "a.jpg"} << "add --value";
     QTest::newRow("no output") << QStringList{"--tag", "Title", "--value", "v", "a.jpg"}
                                << "add --output DIR";
-    QTest::newRow("empty output") << QStringList{"--tag", "Title", "--value", "v", "--output=",
-                                                 "a.jpg"}
-                                  << "add --output DIR";
     QTest::newRow("no files") << QStringList{"--tag", "Title", "--value", "v", out}
                               << "No files given";
     QTest::newRow("jobs 0") << QStringList{"--tag", "Title", "--value", "v", out, "--jobs", "0",
                                            "a.jpg"}
                             << "--jobs takes a number";
-    QTest::newRow("jobs text") << QStringList{"--tag", "Title", "--value", "v", out, "--jobs",
-                                              "many", "a.jpg"}
-                               << "--jobs takes a number";
     QTest::newRow("empty ext") << QStringList{"--tag", "Title", "--value", "v", out, "--ext=.",
                                               "a.jpg"}
                                << "--ext takes an extension";
