@@ -136,12 +136,11 @@ void BatchRun::pump()
     for (int w = 0; w < int(m_workers.size()) && !m_stopping; ++w) {
         Worker& worker = m_workers[size_t(w)];
         while (worker.job < 0 && !m_ready.empty() && !m_stopping) {
-            const bool canRunOwnProcess = worker.perProcess || worker.session == nullptr
-                                          || worker.session->isIdle();
             const int next = m_ready.begin()->first;
-            const bool needsOwnProcess = m_plan.jobs.at(next).ownProcess;
-            const bool usable = worker.perProcess || (worker.session && worker.session->isIdle())
-                                || (needsOwnProcess && canRunOwnProcess);
+            const bool sessionIdle = worker.session && worker.session->isIdle();
+            // A job of its own process needs no session, only a free worker.
+            const bool usable = worker.perProcess || sessionIdle
+                                || (m_plan.jobs.at(next).ownProcess && !worker.session);
             if (!usable) {
                 if (!worker.session && !worker.perProcess)
                     startSession(w);

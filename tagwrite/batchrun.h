@@ -58,6 +58,8 @@ struct BatchOptions {
 // As many as there are cores, at most 4.
 int defaultSessionCount();
 
+// Its signals come while it works: a receiver may call stop(), but must not
+// delete the run other than by deleteLater().
 class BatchRun : public QObject {
     Q_OBJECT
 
