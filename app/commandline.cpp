@@ -86,7 +86,8 @@ public:
     void line(const QString& text)
     {
         if (m_barShown)
-            print(stderr, QLatin1Char('\r') + QString(kBarWidth + 24, QLatin1Char(' ')) + QLatin1Char('\r'));
+            print(stderr, QLatin1Char('\r') + QString(kBarWidth + 24, QLatin1Char(' ')) +
+                              QLatin1Char('\r'));
         printLine(stderr, text);
         m_barShown = false;
     }
@@ -151,9 +152,8 @@ int run(const Options& options, const QStringList& rows)
     BatchRun batch(batchOptions);
     ProgressPrinter progress;
     int status = kAllWritten;
-    QObject::connect(&batch, &BatchRun::progress, [&progress](int finished, int total) {
-        progress.show(finished, total);
-    });
+    QObject::connect(&batch, &BatchRun::progress,
+                     [&progress](int finished, int total) { progress.show(finished, total); });
     QObject::connect(&batch, &BatchRun::fileFinished, [&progress](const FileResult& result) {
         if (!result.written)
             progress.line(QStringLiteral("Failed: ") + failureLine(result));
@@ -189,29 +189,30 @@ int runCommandLine(const QStringList& arguments)
         "never changed. A folder adds its files and those of all its sub-folders.\n"
         "Exit status: 0 every file written, 1 any file failed, 2 wrong use.\n"
         "Without arguments the window opens."));
-    const QCommandLineOption tagOption(QStringLiteral("tag"),
-                                       QStringLiteral("The tag to write, by its label (see --list-tags)."),
-                                       QStringLiteral("LABEL"));
-    const QCommandLineOption valueOption(QStringLiteral("value"),
-                                         QStringLiteral("The value; an empty text removes the tag."),
-                                         QStringLiteral("TEXT"));
+    const QCommandLineOption tagOption(
+        QStringLiteral("tag"), QStringLiteral("The tag to write, by its label (see --list-tags)."),
+        QStringLiteral("LABEL"));
+    const QCommandLineOption valueOption(
+        QStringLiteral("value"), QStringLiteral("The value; an empty text removes the tag."),
+        QStringLiteral("TEXT"));
     const QCommandLineOption outputOption(QStringLiteral("output"),
                                           QStringLiteral("The folder that receives the copies."),
                                           QStringLiteral("DIR"));
-    const QCommandLineOption extOption(QStringLiteral("ext"),
-                                       QStringLiteral("Take only files with this extension from folders."),
-                                       QStringLiteral("EXT"));
-    const QCommandLineOption jobsOption(QStringLiteral("jobs"),
-                                        QStringLiteral("How many ExifTool sessions run side by side "
-                                                       "(default: the cores, at most 4)."),
-                                        QStringLiteral("N"));
+    const QCommandLineOption extOption(
+        QStringLiteral("ext"), QStringLiteral("Take only files with this extension from folders."),
+        QStringLiteral("EXT"));
+    const QCommandLineOption jobsOption(
+        QStringLiteral("jobs"),
+        QStringLiteral("How many ExifTool sessions run side by side "
+                       "(default: the cores, at most 4)."),
+        QStringLiteral("N"));
     const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                           QStringLiteral("Print each source and its output path "
                                                          "(tab between them) and write nothing."));
-    const QCommandLineOption listOption(QStringLiteral("list-tags"),
-                                        QStringLiteral("Print the labels and the tag each writes."));
-    parser.addOptions({tagOption, valueOption, outputOption, extOption, jobsOption, dryRunOption,
-                       listOption});
+    const QCommandLineOption listOption(
+        QStringLiteral("list-tags"), QStringLiteral("Print the labels and the tag each writes."));
+    parser.addOptions(
+        {tagOption, valueOption, outputOption, extOption, jobsOption, dryRunOption, listOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("PATH"),
@@ -260,7 +261,8 @@ int runCommandLine(const QStringList& arguments)
         bool ok = false;
         options.sessions = parser.value(jobsOption).toInt(&ok);
         if (!ok || options.sessions < 1 || options.sessions > kMaxSessions)
-            return usageError(QStringLiteral("--jobs takes a number from 1 to %1.").arg(kMaxSessions));
+            return usageError(
+                QStringLiteral("--jobs takes a number from 1 to %1.").arg(kMaxSessions));
     }
     options.dryRun = parser.isSet(dryRunOption);
     options.paths = parser.positionalArguments();

@@ -87,8 +87,7 @@ bool makeOriginal(const QString& path)
     }
     image.save(path, "JPG", best);
     return runTool(g_exiftool, {"-overwrite_original", "-Make=Bench", "-Model=B1",
-                                "-DateTimeOriginal=2013:11:07 12:00:00", path})
-           == 0;
+                                "-DateTimeOriginal=2013:11:07 12:00:00", path}) == 0;
 }
 
 QStringList makeLinks(const QString& original, const QString& folder, int count)
@@ -98,7 +97,8 @@ QStringList makeLinks(const QString& original, const QString& folder, int count)
     QStringList rows;
     for (int i = 0; i < count; ++i) {
         const QString link = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        if (::link(QFile::encodeName(original).constData(), QFile::encodeName(link).constData()) != 0)
+        if (::link(QFile::encodeName(original).constData(), QFile::encodeName(link).constData()) !=
+            0)
             return {};
         rows << link;
     }
@@ -150,8 +150,8 @@ double timePerProcess(const QStringList& rows, const QString& out)
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < kPerProcessSample; ++i)
-        runTool(g_exiftool, {"-o", out + "/" + QFileInfo(rows.at(i)).fileName(), "-XPTitle=V",
-                             rows.at(i)});
+        runTool(g_exiftool,
+                {"-o", out + "/" + QFileInfo(rows.at(i)).fileName(), "-XPTitle=V", rows.at(i)});
     const double perFile = seconds(clock) / kPerProcessSample;
     QDir(out).removeRecursively();
     return perFile * kFiles;
@@ -173,7 +173,10 @@ class SilentDialogs : public bw::Dialogs {
 public:
     void message(QWidget*, const QString&, const QString&, Icon, const QString&) override {}
     bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    QString getText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString getText(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     QString pickFolder(QWidget*, const QString&) override { return {}; }
     QStringList getOpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
     bool openFolder(const QString&) override { return false; }

@@ -139,8 +139,8 @@ void BatchRun::pump()
             const int next = m_ready.begin()->first;
             const bool sessionIdle = worker.session && worker.session->isIdle();
             // A job of its own process needs no session, only a free worker.
-            const bool usable = worker.perProcess || sessionIdle
-                                || (m_plan.jobs.at(next).ownProcess && !worker.session);
+            const bool usable = worker.perProcess || sessionIdle ||
+                                (m_plan.jobs.at(next).ownProcess && !worker.session);
             if (!usable) {
                 if (!worker.session && !worker.perProcess)
                     startSession(w);
@@ -172,8 +172,8 @@ bool BatchRun::runJob(Worker& worker, int index)
 
     worker.job = index;
     worker.staging = job.staged ? stagingPath(m_plan, job) : QString();
-    const QStringList arguments = writeArguments(outputArgument(m_plan, job, worker.staging),
-                                                 *m_tag, m_value, job.source);
+    const QStringList arguments =
+        writeArguments(outputArgument(m_plan, job, worker.staging), *m_tag, m_value, job.source);
     const int limit = m_options.timeLimitMs(source.size());
     worker.limitMs = limit;
 
@@ -265,7 +265,8 @@ void BatchRun::complete(int index, FileOutcome outcome, const QString& staging)
             if (target.exists() || target.isSymLink())
                 outcome = {false, alreadyExists(job)};
             else if (!QFile::rename(staging, job.output))
-                outcome = {false, QStringLiteral("Could not rename %1 to %2").arg(staging, job.output)};
+                outcome = {false,
+                           QStringLiteral("Could not rename %1 to %2").arg(staging, job.output)};
         }
         if (!outcome.written && QFileInfo::exists(staging))
             QFile::remove(staging); // made by this run

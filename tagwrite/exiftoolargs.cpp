@@ -1,6 +1,5 @@
 #include "tagwrite/exiftoolargs.h"
 
-
 namespace bw::exiftoolargs {
 
 namespace {
@@ -37,10 +36,18 @@ QString encodeValue(const QString& value, bool utf16Field)
     for (qsizetype i = 0; i < value.size(); ++i) {
         const char16_t c = value.at(i).unicode();
         switch (c) {
-        case u'&': encoded += QLatin1String("&amp;"); break;
-        case u'<': encoded += QLatin1String("&lt;"); break;
-        case u'>': encoded += QLatin1String("&gt;"); break;
-        case u'"': encoded += QLatin1String("&quot;"); break;
+        case u'&':
+            encoded += QLatin1String("&amp;");
+            break;
+        case u'<':
+            encoded += QLatin1String("&lt;");
+            break;
+        case u'>':
+            encoded += QLatin1String("&gt;");
+            break;
+        case u'"':
+            encoded += QLatin1String("&quot;");
+            break;
         case u' ':
             if (i < first || i >= last)
                 encoded += entity(c);

@@ -28,10 +28,11 @@ ExifToolLocation locateExifTool(const QString& programFolder)
         }
     }
     const QString path = qEnvironmentVariable("PATH");
-    location.searched << (path.isEmpty()
-                              ? QStringLiteral("%1 on the PATH, which is empty").arg(exifToolFileName())
-                              : QStringLiteral("%1 in the folders of the PATH: %2")
-                                    .arg(exifToolFileName(), path));
+    location.searched
+        << (path.isEmpty()
+                ? QStringLiteral("%1 on the PATH, which is empty").arg(exifToolFileName())
+                : QStringLiteral("%1 in the folders of the PATH: %2")
+                      .arg(exifToolFileName(), path));
     const QString onPath = QStandardPaths::findExecutable(exifToolFileName());
     if (!onPath.isEmpty())
         location.program = QDir::toNativeSeparators(onPath);
@@ -40,7 +41,8 @@ ExifToolLocation locateExifTool(const QString& programFolder)
 
 QString exifToolNotFoundMessage(const ExifToolLocation& location)
 {
-    QString text = QStringLiteral("ExifTool was not found, so no file was changed.\n\nLooked for:\n");
+    QString text =
+        QStringLiteral("ExifTool was not found, so no file was changed.\n\nLooked for:\n");
     for (const QString& place : location.searched)
         text += QStringLiteral("  ") + place + QLatin1Char('\n');
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)

@@ -142,8 +142,8 @@ void ExifToolSession::readErr()
 {
     m_err += m_process.readAllStandardError();
     QByteArray status;
-    if (m_state == State::Busy && !m_errDone
-        && takeMarker(m_err, exiftoolargs::postMarkerPrefix(m_commandId), &status)) {
+    if (m_state == State::Busy && !m_errDone &&
+        takeMarker(m_err, exiftoolargs::postMarkerPrefix(m_commandId), &status)) {
         m_errDone = true;
         bool ok = false;
         m_status = status.toInt(&ok);

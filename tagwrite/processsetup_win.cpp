@@ -10,8 +10,8 @@ void applyWindowStyle(QProcess& process, int windowStyle)
 {
     // Styles 0 to 6 map to the show commands hide, normal, minimised,
     // maximised, normal without focus, show, minimised without focus.
-    static constexpr WORD kShow[] = {SW_HIDE,         SW_SHOWNORMAL, SW_SHOWMINIMIZED,
-                                     SW_SHOWMAXIMIZED, SW_SHOWNOACTIVATE, SW_SHOW,
+    static constexpr WORD kShow[] = {SW_HIDE,           SW_SHOWNORMAL,     SW_SHOWMINIMIZED,
+                                     SW_SHOWMAXIMIZED,  SW_SHOWNOACTIVATE, SW_SHOW,
                                      SW_SHOWMINNOACTIVE};
     const int style = windowStyle < 0 || windowStyle > 6 ? 6 : windowStyle;
     process.setCreateProcessArgumentsModifier([style](QProcess::CreateProcessArguments* args) {

@@ -15,7 +15,8 @@ int launchErrorNumber(const QString& program, const QString& workingDirectory)
 {
     if (!workingDirectory.isEmpty() && !QFileInfo(workingDirectory).isDir())
         return ToolRunner::kPathNotFound;
-    const bool hasFolder = program.contains(QLatin1Char('/')) || program.contains(QDir::separator());
+    const bool hasFolder =
+        program.contains(QLatin1Char('/')) || program.contains(QDir::separator());
     const QString found = hasFolder ? program : QStandardPaths::findExecutable(program);
     if (found.isEmpty())
         return ToolRunner::kFileNotFound;
@@ -109,13 +110,14 @@ void ToolRunner::start(const QString& program, const QStringList& arguments, int
     if (!m_workingDirectory.isEmpty())
         m_process->setWorkingDirectory(m_workingDirectory);
 
-    connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-        m_limit.stop();
-        m_out = m_process->readAllStandardOutput();
-        m_err = m_process->readAllStandardError();
-        m_crashed = status == QProcess::CrashExit;
-        finish(exitCode);
-    });
+    connect(m_process, &QProcess::finished, this,
+            [this](int exitCode, QProcess::ExitStatus status) {
+                m_limit.stop();
+                m_out = m_process->readAllStandardOutput();
+                m_err = m_process->readAllStandardError();
+                m_crashed = status == QProcess::CrashExit;
+                finish(exitCode);
+            });
     connect(m_process, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart && m_running)
             launchFailure(launchErrorNumber(program, m_workingDirectory), m_process->errorString());

@@ -53,8 +53,8 @@ WritePlan planWrite(const QStringList& rows, const QString& outputFolder)
         job.output = absolute(pathtext::joinRepaired(outputFolder, name));
         job.groupKey = groupKeyOf(job.output);
         job.staged = name.contains(QLatin1Char('%'));
-        job.ownProcess = !exiftoolargs::fitsOnLine(job.source)
-                         || !exiftoolargs::fitsOnLine(job.output);
+        job.ownProcess =
+            !exiftoolargs::fitsOnLine(job.source) || !exiftoolargs::fitsOnLine(job.output);
         plan.jobs << job;
     }
     const QString probe = absolute(pathtext::joinRepaired(outputFolder, QStringLiteral("x")));
@@ -69,12 +69,12 @@ QString stagingPath(const WritePlan& plan, const WriteJob& job)
     // Keep the type ExifTool reads from the extension, unless that holds "%" too.
     QString suffix = QFileInfo(FileNameFromPath(job.output)).suffix();
     suffix = suffix.isEmpty() || suffix.contains(QLatin1Char('%')) ? QString()
-                                                                    : QLatin1Char('.') + suffix;
+                                                                   : QLatin1Char('.') + suffix;
     for (;;) {
-        const QString name = QStringLiteral(".brindlewick-%1%2")
-                                 .arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                      QLatin1Char('0'))
-                                 .arg(suffix);
+        const QString name =
+            QStringLiteral(".brindlewick-%1%2")
+                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                .arg(suffix);
         const QString path = plan.outputDirectory + name;
         if (!QFileInfo::exists(path))
             return path;

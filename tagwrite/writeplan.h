@@ -11,9 +11,9 @@ namespace bw {
 struct TagOption;
 
 struct WriteJob {
-    int index = 0;   // position in the list, from 0
-    QString source;  // absolute, as listed otherwise
-    QString output;  // absolute: output folder + separator + the source's file name
+    int index = 0;    // position in the list, from 0
+    QString source;   // absolute, as listed otherwise
+    QString output;   // absolute: output folder + separator + the source's file name
     QString groupKey; // equal for outputs that the file system takes for one file
     // ExifTool expands "%d", "%f", "%c" ... in output names and knows no
     // escape for "%": such a file is written under a staging name that holds

@@ -33,8 +33,8 @@ QString readTag(const QString& file, const QString& tag);
 // Runs the batch to its end and answers its summary, with every file result.
 struct RunRecord {
     BatchSummary summary;
-    QList<FileResult> results;     // in the order they finished
-    QList<int> progress;           // files finished, as reported
+    QList<FileResult> results; // in the order they finished
+    QList<int> progress;       // files finished, as reported
     bool finished = false;
 };
 RunRecord runBatch(const BatchRequest& request, BatchOptions options = {}, int timeoutMs = 30000);
