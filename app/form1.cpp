@@ -12,6 +12,7 @@
 #include "filelist/listfiller.h"
 #include "filelist/pickfolder.h"
 #include "splash/splash.h"
+#include "tagwrite/batchcontroller.h"
 #include "tagwrite/tagtable.h"
 #include "ui_form1.h"
 
@@ -50,6 +51,13 @@ Form1::Form1(const Services& services, QWidget* parent)
         button->setFont(buttonFont);
 
     ui->ListView1->setModel(m_files);
+
+    BatchController::View batchView{this, m_services.dialogs, ui->ProgressBar1, ui->PushButton3,
+                                    [this] { beginBusy(); }, [this] { endBusy(); },
+                                    [this](const QString& title, const QString& text) {
+                                        reportStepFailure(title, text);
+                                    }};
+    m_batch = new BatchController(batchView, m_services.programFolder, this);
 
     ListFiller::Context filling;
     filling.dialogs = m_services.dialogs;
@@ -154,7 +162,17 @@ void Form1::PushButton2_Click()
     trap.step(100, [this] { m_files->clear(); });
 }
 
-void Form1::PushButton3_Click() {}
+void Form1::PushButton3_Click()
+{
+    ErrorTrap trap(QStringLiteral("PushButton3_Click"),
+                   [this](const QString& title, const QString& text) {
+                       reportStepFailure(title, text);
+                   });
+    m_batch->click(trap, [this] {
+        return BatchRequest{m_files->paths(), ui->Combo1->currentText(),
+                            ui->Text1->toPlainText(), ui->Text2->text()};
+    });
+}
 
 void Form1::PushButton4_Click()
 {

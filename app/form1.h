@@ -13,6 +13,7 @@ class Form1;
 
 namespace bw {
 
+class BatchController;
 class Dialogs;
 class FileListModel;
 class Settings;
@@ -42,6 +43,7 @@ public:
     void Form_Load();
 
     FileListModel* files() const { return m_files; }
+    BatchController* batch() const { return m_batch; }
     // Adds rows by dialog, folder, drop and samples; its walks run off this thread.
     ListFiller* filler() const { return m_filler.get(); }
 
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<Ui::Form1> ui;
     Services m_services;
     FileListModel* m_files = nullptr;
+    BatchController* m_batch = nullptr;
     int m_mousePointer = kDefaultPointer;
     int m_busyCount = 0;
     std::optional<QCursor> m_handCursor;

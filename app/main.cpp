@@ -1,4 +1,5 @@
 #include "app/appearance.h"
+#include "app/commandline.h"
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/selftest.h"
@@ -6,12 +7,31 @@
 
 #include <QApplication>
 
+namespace {
+
+void nameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Brindlewick"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvant"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRINDLEWICK_VERSION));
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // With arguments the command line runs; it needs no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (bw::wantsCommandLine(arguments)) {
+        QCoreApplication app(argc, argv);
+        nameTheProgram();
+        return bw::runCommandLine(QCoreApplication::arguments());
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brindlewick"));
-    QApplication::setOrganizationName(QStringLiteral("Quorvant"));
-    QApplication::setApplicationVersion(QStringLiteral(BRINDLEWICK_VERSION));
+    nameTheProgram();
     QApplication::setWindowIcon(bw::programIcon());
 
     bw::QtDialogs dialogs;

@@ -1,0 +1,289 @@
+#include "app/commandline.h"
+
+#include "filelist/folderwalk.h"
+#include "tagwrite/batchreport.h"
+#include "tagwrite/batchrun.h"
+#include "tagwrite/exiftoollocator.h"
+#include "tagwrite/tagtable.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace bw {
+
+namespace {
+
+constexpr int kMaxSessions = 16;
+constexpr int kBarWidth = 30;
+
+void print(FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+void printLine(FILE* stream, const QString& text)
+{
+    print(stream, text + QLatin1Char('\n'));
+}
+
+int usageError(const QString& what)
+{
+    printLine(stderr, QStringLiteral("brindlewick: ") + what);
+    printLine(stderr, QStringLiteral("Run 'brindlewick --help' for how to use it."));
+    return kUsageError;
+}
+
+QString tagList()
+{
+    QString text;
+    for (const TagOption& option : tagOptions())
+        text += QStringLiteral("  %1 %2\n")
+                    .arg(QLatin1String(option.label), -27)
+                    .arg(QLatin1String(option.tag));
+    return text;
+}
+
+// Progress on standard error: a redrawn bar on a terminal, otherwise a line
+// each time another whole percent is finished.
+class ProgressPrinter {
+public:
+    ProgressPrinter() : m_terminal(isatty(fileno(stderr)) != 0) {}
+
+    void show(int finished, int total)
+    {
+        const int percent = total > 0 ? int(qint64(finished) * 100 / total) : 100;
+        if (m_terminal) {
+            const int filled = percent * kBarWidth / 100;
+            print(stderr, QStringLiteral("\r[%1%2] %3/%4")
+                              .arg(QString(filled, QLatin1Char('#')),
+                                   QString(kBarWidth - filled, QLatin1Char('-')))
+                              .arg(finished)
+                              .arg(total));
+            m_barShown = true;
+        } else if (percent != m_lastPercent) {
+            printLine(stderr, QStringLiteral("Progress: %1/%2 files (%3%)")
+                                  .arg(finished)
+                                  .arg(total)
+                                  .arg(percent));
+        }
+        m_lastPercent = percent;
+    }
+
+    // A line of its own, with the bar cleared before it and drawn again after.
+    void line(const QString& text)
+    {
+        if (m_barShown)
+            print(stderr, QLatin1Char('\r') + QString(kBarWidth + 24, QLatin1Char(' ')) +
+                              QLatin1Char('\r'));
+        printLine(stderr, text);
+        m_barShown = false;
+    }
+
+    void end()
+    {
+        if (m_barShown)
+            print(stderr, QStringLiteral("\n"));
+        m_barShown = false;
+    }
+
+private:
+    bool m_terminal;
+    bool m_barShown = false;
+    int m_lastPercent = -1;
+};
+
+struct Options {
+    const TagOption* tag = nullptr;
+    QString value;
+    QString output;
+    QString extension;
+    bool hasExtension = false;
+    int sessions = 0;
+    bool dryRun = false;
+    QStringList paths;
+};
+
+// The rows of the run: each folder's files as the folder walk lists them,
+// each file as it is, in the order named.
+QStringList collectRows(const Options& options, QStringList* unreadable)
+{
+    QStringList rows;
+    const WalkOptions walk = options.hasExtension
+                                 ? WalkOptions{QStringLiteral("*.") + options.extension, true}
+                                 : WalkOptions{QStringLiteral("*.*"), false};
+    for (const QString& path : options.paths) {
+        const QFileInfo info(path);
+        if (!info.isDir()) {
+            rows << path;
+            continue;
+        }
+        FolderWalker walker(walk);
+        walker.walk(QDir::toNativeSeparators(QDir(path).absolutePath()),
+                    [&rows](const QStringList& found) { rows << found; });
+        *unreadable << walker.unreadableFolders();
+    }
+    return rows;
+}
+
+int run(const Options& options, const QStringList& rows)
+{
+    const ExifToolLocation tool = locateExifTool(QCoreApplication::applicationDirPath());
+    if (!tool.found()) {
+        printLine(stderr, exifToolNotFoundMessage(tool));
+        return kSomeFailed;
+    }
+
+    BatchOptions batchOptions;
+    batchOptions.program = tool.program;
+    batchOptions.sessions = options.sessions;
+    BatchRun batch(batchOptions);
+    ProgressPrinter progress;
+    int status = kAllWritten;
+    QObject::connect(&batch, &BatchRun::progress,
+                     [&progress](int finished, int total) { progress.show(finished, total); });
+    QObject::connect(&batch, &BatchRun::fileFinished, [&progress](const FileResult& result) {
+        if (!result.written)
+            progress.line(QStringLiteral("Failed: ") + failureLine(result));
+    });
+    QObject::connect(&batch, &BatchRun::finished, [&](const BatchSummary& summary) {
+        progress.end();
+        printLine(stderr, countsLine(summary));
+        status = summary.failed == 0 && !summary.stopped ? kAllWritten : kSomeFailed;
+        QCoreApplication::exit(status);
+    });
+    batch.start({rows, QLatin1String(options.tag->label), options.value, options.output});
+    QCoreApplication::exec();
+    return status;
+}
+
+} // namespace
+
+bool wantsCommandLine(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) != QLatin1String("--self-test"))
+            return true;
+    }
+    return false;
+}
+
+int runCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes one metadata tag with one value into a copy of every named JPEG file,\n"
+        "placed in the output folder under its own name, by ExifTool. The originals are\n"
+        "never changed. A folder adds its files and those of all its sub-folders.\n"
+        "Exit status: 0 every file written, 1 any file failed, 2 wrong use.\n"
+        "Without arguments the window opens."));
+    const QCommandLineOption tagOption(
+        QStringLiteral("tag"), QStringLiteral("The tag to write, by its label (see --list-tags)."),
+        QStringLiteral("LABEL"));
+    const QCommandLineOption valueOption(
+        QStringLiteral("value"), QStringLiteral("The value; an empty text removes the tag."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption outputOption(QStringLiteral("output"),
+                                          QStringLiteral("The folder that receives the copies."),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption extOption(
+        QStringLiteral("ext"), QStringLiteral("Take only files with this extension from folders."),
+        QStringLiteral("EXT"));
+    const QCommandLineOption jobsOption(
+        QStringLiteral("jobs"),
+        QStringLiteral("How many ExifTool sessions run side by side "
+                       "(default: the cores, at most 4)."),
+        QStringLiteral("N"));
+    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
+                                          QStringLiteral("Print each source and its output path "
+                                                         "(tab between them) and write nothing."));
+    const QCommandLineOption listOption(
+        QStringLiteral("list-tags"), QStringLiteral("Print the labels and the tag each writes."));
+    parser.addOptions(
+        {tagOption, valueOption, outputOption, extOption, jobsOption, dryRunOption, listOption});
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("PATH"),
+                                 QStringLiteral("Files and folders to change."),
+                                 QStringLiteral("PATH..."));
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        print(stdout, parser.helpText());
+        return kAllWritten;
+    }
+    if (parser.isSet(versionOption)) {
+        printLine(stdout, QStringLiteral("brindlewick ") + QCoreApplication::applicationVersion());
+        return kAllWritten;
+    }
+    if (parser.isSet(listOption)) {
+        print(stdout, tagList());
+        return kAllWritten;
+    }
+
+    Options options;
+    if (!parser.isSet(tagOption))
+        return usageError(QStringLiteral("No tag given: add --tag LABEL (see --list-tags)."));
+    options.tag = findTagOption(parser.value(tagOption));
+    if (!options.tag)
+        return usageError(QStringLiteral("Unknown tag \"%1\". Run 'brindlewick --list-tags' to "
+                                         "see the thirteen labels; they are matched exactly.")
+                              .arg(parser.value(tagOption)));
+    if (!parser.isSet(valueOption))
+        return usageError(QStringLiteral("No value given: add --value TEXT (an empty text "
+                                         "removes the tag)."));
+    options.value = parser.value(valueOption);
+    options.output = parser.value(outputOption);
+    if (options.output.trimmed().isEmpty())
+        return usageError(QStringLiteral("No output folder given: add --output DIR."));
+    if (parser.isSet(extOption)) {
+        options.hasExtension = true;
+        options.extension = parser.value(extOption);
+        if (options.extension.startsWith(QLatin1Char('.')))
+            options.extension.remove(0, 1);
+        if (options.extension.isEmpty())
+            return usageError(QStringLiteral("--ext takes an extension, such as --ext jpg."));
+    }
+    if (parser.isSet(jobsOption)) {
+        bool ok = false;
+        options.sessions = parser.value(jobsOption).toInt(&ok);
+        if (!ok || options.sessions < 1 || options.sessions > kMaxSessions)
+            return usageError(
+                QStringLiteral("--jobs takes a number from 1 to %1.").arg(kMaxSessions));
+    }
+    options.dryRun = parser.isSet(dryRunOption);
+    options.paths = parser.positionalArguments();
+    if (options.paths.isEmpty())
+        return usageError(QStringLiteral("No files given: name the files or folders to change."));
+
+    QStringList unreadable;
+    const QStringList rows = collectRows(options, &unreadable);
+    for (const QString& folder : std::as_const(unreadable))
+        printLine(stderr, QStringLiteral("Could not read the folder %1").arg(folder));
+    if (rows.isEmpty())
+        return usageError(QStringLiteral("No files to change: the folders named hold no "
+                                         "matching files."));
+
+    if (options.dryRun) {
+        const WritePlan plan = planWrite(rows, options.output);
+        for (const WriteJob& job : plan.jobs)
+            printLine(stdout, job.source + QLatin1Char('\t') + job.output);
+        return kAllWritten;
+    }
+    return run(options, rows);
+}
+
+} // namespace bw

@@ -1,0 +1,141 @@
+#include "tagwrite/batchcontroller.h"
+
+#include "app/dialogs.h"
+#include "app/errorreport.h"
+#include "tagwrite/batchreport.h"
+#include "tagwrite/exiftoollocator.h"
+
+#include <QDir>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace bw {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Brindlewick");
+
+} // namespace
+
+QString BatchController::startCaption()
+{
+    return QStringLiteral("Start Changing");
+}
+
+QString BatchController::stopCaption()
+{
+    return QStringLiteral("Stop Changing");
+}
+
+QString BatchController::stoppingCaption()
+{
+    return QStringLiteral("Stopping...");
+}
+
+BatchController::BatchController(View view, QString programFolder, QObject* parent)
+    : QObject(parent), m_view(std::move(view)), m_programFolder(std::move(programFolder))
+{
+}
+
+void BatchController::message(const QString& text, Dialogs::Icon icon, const QString& details)
+{
+    m_view.dialogs->message(m_view.window, kTitle, text, icon, details);
+}
+
+void BatchController::click(ErrorTrap& trap, const std::function<BatchRequest()>& snapshot)
+{
+    if (m_run) {
+        trap.step(100, [this] {
+            m_run->stop();
+            if (m_view.button)
+                m_view.button->setText(stoppingCaption());
+        });
+        return;
+    }
+
+    BatchRequest request;
+    if (!trap.test(102, [&] {
+            request = snapshot();
+            return !request.rows.isEmpty();
+        })) {
+        trap.step(154, [this] { message(QStringLiteral("No files added."), Dialogs::Icon::None); });
+        return;
+    }
+
+    bool folderOk = true;
+    trap.step(104, [&] {
+        // An empty folder would put every copy into the root folder.
+        if (request.outputFolder.trimmed().isEmpty()) {
+            folderOk = false;
+            message(QStringLiteral("Please enter the folder that receives the changed copies "
+                                   "under \"Save Results To This Folder\", or pick one with "
+                                   "the \"...\" button."),
+                    Dialogs::Icon::Warning);
+        } else if (QDir::isRelativePath(request.outputFolder)) {
+            folderOk = false;
+            message(QStringLiteral("The output folder \"%1\" is not a full path. Please enter "
+                                   "a full path, or pick a folder with the \"...\" button.")
+                        .arg(request.outputFolder),
+                    Dialogs::Icon::Warning);
+        }
+    });
+    if (!folderOk)
+        return;
+
+    ExifToolLocation tool;
+    trap.step(106, [&] { tool = locateExifTool(m_programFolder); });
+    if (!tool.found()) {
+        trap.step(106, [&] { message(exifToolNotFoundMessage(tool), Dialogs::Icon::Warning); });
+        return;
+    }
+
+    trap.step(108, [&] {
+        BatchOptions options = m_options;
+        options.program = tool.program;
+        auto* run = new BatchRun(options, this);
+        connect(run, &BatchRun::progress, this, [this](int finished, int total) {
+            if (m_view.progressBar && total > 0)
+                m_view.progressBar->setValue(int(qint64(finished) * 100 / total));
+        });
+        connect(run, &BatchRun::finished, this, &BatchController::finish);
+        if (!run->start(request)) {
+            delete run;
+            throw StepFailure(QStringLiteral("The tag \"%1\" is not one of the thirteen tags")
+                                  .arg(request.tagLabel));
+        }
+        m_run = run;
+        if (m_view.beginBusy)
+            m_view.beginBusy();
+        if (m_view.progressBar)
+            m_view.progressBar->setValue(0);
+        if (m_view.button)
+            m_view.button->setText(stopCaption());
+    });
+}
+
+void BatchController::finish(const BatchSummary& summary)
+{
+    if (m_run) {
+        m_run->deleteLater();
+        m_run = nullptr;
+    }
+    ErrorTrap trap(QStringLiteral("PushButton3_Click"), m_view.reportFailure);
+    trap.step(148, [this] {
+        if (m_view.endBusy)
+            m_view.endBusy();
+        if (m_view.button)
+            m_view.button->setText(startCaption());
+    });
+    trap.step(150, [this] {
+        if (m_view.progressBar)
+            m_view.progressBar->setValue(0);
+    });
+    trap.step(152, [&] {
+        const bool clean = summary.failed == 0 && !summary.stopped;
+        message(summaryMessage(summary), clean ? Dialogs::Icon::None : Dialogs::Icon::Warning,
+                failureDetails(summary));
+    });
+    emit runFinished(summary);
+}
+
+} // namespace bw

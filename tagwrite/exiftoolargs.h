@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// How arguments reach ExifTool through the "-stay_open True -@ -" stream:
+// one argument per line, values as HTML entities under -E, every command
+// framed so that its end shows on both standard output and standard error.
+namespace bw::exiftoolargs {
+
+// The value with "&", "<", ">", '"', control characters and leading or
+// trailing spaces as HTML entities, so that ExifTool with -E stores it
+// verbatim whatever it holds. For a field stored as UTF-16 (the Windows XP
+// fields) every surrogate goes as an entity of its own: ExifTool cuts a
+// character beyond U+FFFF to its low 16 bits, but passes surrogates through.
+QString encodeValue(const QString& value, bool utf16Field = false);
+
+// True for the fields ExifTool stores as UTF-16: XPTitle, XPComment ...
+bool isUtf16Field(const QString& tagName);
+
+// False when the argument cannot travel as one line of the stream (it holds
+// a line break), or is a line ExifTool would read as something else: empty,
+// "-", "--", starting with "#" or white space.
+bool fitsOnLine(const QString& argument);
+
+// Arguments given once when a session starts.
+QStringList sessionArguments();
+// Arguments every command needs, in a session or in a process of its own.
+QStringList commonArguments();
+
+// The UTF-8 lines of one command: the arguments, then the markers "-echo4
+// {post<id> ${status}}" and "-execute<id>". Every argument must fit on a line.
+QByteArray commandBlock(const QStringList& arguments, int id);
+
+// How the lines that end command <id> begin: "{ready<id>}" on standard
+// output, "{post<id> <status>}" on standard error.
+QByteArray readyMarkerPrefix(int id);
+QByteArray postMarkerPrefix(int id);
+
+// The lines that end a session.
+QByteArray endSessionBlock();
+
+} // namespace bw::exiftoolargs

@@ -1,0 +1,304 @@
+#include "tagwrite/batchrun.h"
+#include "tests/support/toolfixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace bw;
+using namespace bw::test;
+
+// The engine against the real ExifTool: every tag, awkward values and paths,
+// and every way a file can fail.
+class TestBatchRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void writesTheValueVerbatim_data();
+    void writesTheValueVerbatim();
+    void awkwardPathsArriveAsTheyAre();
+    void outputFolderWithPercentSign();
+    void failuresKeepExifToolsWords();
+    void invalidDateIsAFailureAndLeavesNoCopy();
+    void unwritableOutputFolder();
+    void missingToolFailsEveryFile();
+    void stopLetsRunningFilesFinishAndStartsNoMore();
+    void emptyListAndUnknownTag();
+
+private:
+    QString source(const QString& name, QSize size = {32, 24});
+    void verifyOriginalsUnchanged();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_src;
+    QString m_out;
+    QHash<QString, QByteArray> m_originals;
+};
+
+void TestBatchRun::initTestCase()
+{
+    if (exifTool().isEmpty())
+        QFAIL("ExifTool is needed: apt install libimage-exiftool-perl");
+}
+
+void TestBatchRun::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_src = m_dir->filePath("src");
+    m_out = m_dir->filePath("out");
+    QVERIFY(QDir().mkpath(m_src));
+    m_originals.clear();
+}
+
+QString TestBatchRun::source(const QString& name, QSize size)
+{
+    const QString path = m_src + '/' + name;
+    QDir().mkpath(QFileInfo(path).path());
+    if (!writeJpeg(path, size))
+        return {};
+    m_originals.insert(path, readBytes(path));
+    return path;
+}
+
+void TestBatchRun::verifyOriginalsUnchanged()
+{
+    for (auto it = m_originals.cbegin(); it != m_originals.cend(); ++it)
+        QVERIFY2(readBytes(it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TestBatchRun::writesTheValueVerbatim_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+
+    const QString date = "2021:03:04 05:06:07";
+    QTest::newRow("Title") << "Title" << "XPTitle" << "Holiday";
+    QTest::newRow("Subject") << "Subject" << "XPSubject" << "Sea";
+    QTest::newRow("Keywords") << "Keywords" << "XPKeywords" << "sea;sun;sand";
+    QTest::newRow("Author") << "Author" << "XPAuthor" << "A. Person";
+    QTest::newRow("Comment") << "Comment" << "XPComment" << "Nice day";
+    QTest::newRow("Image Description") << "Image Description" << "ImageDescription" << "Beach";
+    QTest::newRow("Equipment Make") << "Equipment Make" << "Make" << "Maker Co";
+    QTest::newRow("Camera Model") << "Camera Model" << "Model" << "Model Z";
+    QTest::newRow("Software") << "Software" << "Software" << "Brindlewick";
+    QTest::newRow("Artist") << "Artist" << "Artist" << "Someone";
+    QTest::newRow("Date and Time Taken") << "Date and Time Taken" << "ModifyDate" << date;
+    QTest::newRow("Date and Time (original)")
+        << "Date and Time (original)" << "DateTimeOriginal" << date;
+    QTest::newRow("Date and Time (digitized)")
+        << "Date and Time (digitized)" << "CreateDate" << date;
+
+    const QString mixed = QString::fromUtf8(
+        "  two leading spaces, \"quotes\", a\nnew line, back\\slash, $x @y & <b> &amp; "
+        "\xc3\xa9 \xe6\xbc\xa2\xe5\xad\x97 \xf0\x9f\x98\x80");
+    const QString leading = "#not a comment -execute\n-stay_open\nFalse\n--\n-";
+    const QString edges = "\ttab and trailing spaces  ";
+    QString longValue;
+    for (int i = 0; longValue.size() < 10000; ++i)
+        longValue += QString::number(i % 10);
+    for (const auto& [label, tag] : {std::pair{"Comment", "XPComment"},
+                                     std::pair{"Image Description", "ImageDescription"}}) {
+        QTest::addRow("%s mixed", label) << label << tag << mixed;
+        QTest::addRow("%s lines that look like commands", label) << label << tag << leading;
+        QTest::addRow("%s tab and trailing spaces", label) << label << tag << edges;
+        QTest::addRow("%s 10000 characters", label) << label << tag << longValue;
+        QTest::addRow("%s empty", label) << label << tag << QString(); // no such tag
+    }
+}
+
+void TestBatchRun::writesTheValueVerbatim()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+
+    const QString a = source("a.jpg");
+    QVERIFY(!a.isEmpty());
+    BatchOptions options;
+    options.sessions = 1;
+    const RunRecord run = runBatch({{a}, label, value, m_out}, options);
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.written, 1);
+    QCOMPARE(run.summary.failed, 0);
+    QVERIFY(QFileInfo::exists(m_out + "/a.jpg"));
+    QCOMPARE(readTag(m_out + "/a.jpg", tag), value);
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::awkwardPathsArriveAsTheyAre()
+{
+    const QStringList names{"with space.jpg", "quote\"s and 'single'.jpg",
+                            QString::fromUtf8("na\xc3\xafve \xe6\xbc\xa2\xe5\xad\x97.jpg"),
+                            "-leading dash.jpg", "#hash.jpg", " leading space.jpg",
+                            "trailing space.jpg ", "100%d.jpg", "a%c%C%f.jpg",
+                            "new\nline.jpg"};
+    QStringList rows;
+    for (const QString& name : names) {
+        rows << source(QString::fromUtf8("dir \xc3\xa9 \"q\"/") + name);
+        QVERIFY(!rows.last().isEmpty());
+    }
+    const QString out = m_dir->filePath("out -o 'x'");
+    const RunRecord run = runBatch({rows, "Title", "T", out});
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.failed, 0);
+    QCOMPARE(run.summary.written, names.size());
+
+    QStringList made = QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::Hidden
+                                           | QDir::NoDotAndDotDot);
+    QStringList expected = names;
+    made.sort();
+    expected.sort();
+    QCOMPARE(made, expected); // no stray staging file or expanded folder
+    for (const QString& name : names)
+        QCOMPARE(readTag(out + '/' + name, "XPTitle"), QString("T"));
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::outputFolderWithPercentSign()
+{
+    const QString a = source("a.jpg");
+    const QString b = source("b%e.jpg");
+    const QString out = m_dir->filePath("out %d %f %%");
+    const RunRecord run = runBatch({{a, b}, "Title", "T", out});
+    QCOMPARE(run.summary.written, 2);
+    QStringList made = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    made.sort();
+    QCOMPARE(made, QStringList({"a.jpg", "b%e.jpg"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList({"out %d %f %%", "src"}));
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::failuresKeepExifToolsWords()
+{
+    const QString good = source("good.jpg");
+    const QString truncated = source("truncated.jpg");
+    QByteArray bytes = readBytes(truncated);
+    QVERIFY(writeFile(truncated, bytes.left(bytes.size() / 3)));
+    m_originals[truncated] = readBytes(truncated);
+    const QString text = m_src + "/text.jpg";
+    QVERIFY(writeFile(text, "just some text\n"));
+    m_originals[text] = readBytes(text);
+    const QString existing = source("existing.jpg");
+    QVERIFY(QDir().mkpath(m_out));
+    QVERIFY(writeFile(m_out + "/existing.jpg", "keep me"));
+    const QString first = source("one/same.jpg", {64, 48});
+    const QString second = source("two/same.jpg", {16, 8});
+    const QString folder = m_src + "/folder.jpg";
+    QVERIFY(QDir().mkpath(folder));
+    const QString missing = m_src + "/missing.jpg";
+
+    const QStringList rows{good, truncated, text, existing, first, second, folder, missing};
+    const RunRecord run = runBatch({rows, "Title", "V", m_out});
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.total, 8);
+    QCOMPARE(run.summary.written, 2);
+    QCOMPARE(run.summary.failed, 6);
+    QCOMPARE(run.progress.size(), 8);
+    QCOMPARE(run.progress.last(), 8);
+
+    QHash<QString, QString> reasons;
+    for (const FileResult& f : run.summary.failures)
+        reasons.insert(f.source, f.reason);
+    QVERIFY2(reasons.value(truncated).contains("Error:"), qPrintable(reasons.value(truncated)));
+    QVERIFY2(reasons.value(text).contains("Not a valid JPG"), qPrintable(reasons.value(text)));
+    QVERIFY(reasons.value(existing).contains("already exists"));
+    QVERIFY(reasons.value(second).contains("already exists"));
+    QVERIFY(reasons.value(folder).contains("folder"));
+    QVERIFY2(reasons.value(missing).startsWith("Error"), qPrintable(reasons.value(missing)));
+    QVERIFY(!reasons.contains(good) && !reasons.contains(first));
+
+    QCOMPARE(readBytes(m_out + "/existing.jpg"), QByteArray("keep me"));
+    QCOMPARE(QImage(m_out + "/same.jpg").size(), QSize(64, 48)); // the first listed
+    QCOMPARE(readTag(m_out + "/good.jpg", "XPTitle"), QString("V"));
+    QVERIFY(!QFileInfo::exists(m_out + "/truncated.jpg"));
+    QVERIFY(!QFileInfo::exists(m_out + "/text.jpg"));
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::invalidDateIsAFailureAndLeavesNoCopy()
+{
+    const QString a = source("a.jpg");
+    const RunRecord run = runBatch({{a}, "Date and Time Taken", "hello", m_out});
+    QCOMPARE(run.summary.written, 0);
+    QCOMPARE(run.summary.failed, 1);
+    QVERIFY2(run.summary.failures.first().reason.contains("Invalid date/time"),
+             qPrintable(run.summary.failures.first().reason));
+    QVERIFY(!QFileInfo::exists(m_out + "/a.jpg"));
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::unwritableOutputFolder()
+{
+    const QString a = source("a.jpg");
+    QString out = m_dir->filePath("locked");
+    QVERIFY(QDir().mkpath(out));
+    QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (writeFile(out + "/probe", "x")) // the superuser writes anywhere
+        out = "/proc/brindlewick-unwritable";
+    const RunRecord run = runBatch({{a}, "Title", "T", out});
+    QFile::setPermissions(m_dir->filePath("locked"), QFileDevice::ReadOwner
+                                                         | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner);
+    QCOMPARE(run.summary.written, 0);
+    QCOMPARE(run.summary.failed, 1);
+    QVERIFY2(run.summary.failures.first().reason.contains("Error"),
+             qPrintable(run.summary.failures.first().reason));
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::missingToolFailsEveryFile()
+{
+    const QString a = source("a.jpg");
+    const QString b = source("b.jpg");
+    BatchOptions options;
+    options.program = m_dir->filePath("no/exiftool");
+    const RunRecord run = runBatch({{a, b}, "Title", "T", m_out}, options);
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.failed, 2);
+    QVERIFY(run.summary.failures.first().reason.startsWith("ExifTool could not be started"));
+    QVERIFY(!QFileInfo::exists(m_out));
+}
+
+void TestBatchRun::stopLetsRunningFilesFinishAndStartsNoMore()
+{
+    QStringList rows;
+    for (int i = 0; i < 30; ++i)
+        rows << source(QString("f%1.jpg").arg(i));
+    BatchOptions options;
+    options.program = exifTool();
+    options.sessions = 2;
+    BatchRun run(options);
+    connect(&run, &BatchRun::fileFinished, &run, &BatchRun::stop);
+    QSignalSpy finished(&run, &BatchRun::finished);
+    QSignalSpy files(&run, &BatchRun::fileFinished);
+    QVERIFY(run.start({rows, "Title", "T", m_out}));
+    QVERIFY(finished.wait(30000));
+    const auto summary = finished.first().first().value<BatchSummary>();
+    QVERIFY(summary.stopped);
+    QVERIFY(summary.notStarted >= 30 - 2);
+    QCOMPARE(summary.written + summary.failed + summary.notStarted, 30);
+    QCOMPARE(int(files.size()), summary.written + summary.failed);
+    QCOMPARE(int(QDir(m_out).entryList(QDir::Files).size()), summary.written);
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::emptyListAndUnknownTag()
+{
+    BatchRun run(BatchOptions{exifTool()});
+    QVERIFY(!run.start({{"a.jpg"}, "No such tag", "x", m_out}));
+    QSignalSpy finished(&run, &BatchRun::finished);
+    QVERIFY(run.start({{}, "Title", "x", m_out}));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().first().value<BatchSummary>().total, 0);
+}
+
+QTEST_GUILESS_MAIN(TestBatchRun)
+#include "tst_batchrun.moc"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tagwrite/batchrun.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QJsonObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// Real files and the real ExifTool for the tests of the tag writing.
+namespace bw::test {
+
+// Saves a real JPEG picture; false when it could not be written.
+bool writeJpeg(const QString& path, QSize size = {32, 24}, QColor color = Qt::darkCyan);
+bool writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readBytes(const QString& path);
+
+// ExifTool on the PATH; empty when missing.
+QString exifTool();
+// Runs ExifTool to its end (tests only); its standard output.
+QByteArray runExifTool(const QStringList& arguments, int* exitCode = nullptr);
+// The tags of one file as `exiftool -j -b` reports them.
+QJsonObject readTags(const QString& file, const QStringList& tags);
+// ExifTool reads a character beyond U+FFFF of a UTF-16 field as two
+// surrogates, each UTF-8 encoded on its own; this decodes such text.
+QString decodeLenientUtf8(const QByteArray& bytes);
+// One tag's value as text, decoded as above when ExifTool gave it as base64.
+QString readTag(const QString& file, const QString& tag);
+
+// Runs the batch to its end and answers its summary, with every file result.
+struct RunRecord {
+    BatchSummary summary;
+    QList<FileResult> results; // in the order they finished
+    QList<int> progress;       // files finished, as reported
+    bool finished = false;
+};
+RunRecord runBatch(const BatchRequest& request, BatchOptions options = {}, int timeoutMs = 30000);
+
+// Every regular file under the folder with its bytes, to prove them unchanged.
+QHash<QString, QByteArray> snapshotFiles(const QString& folder);
+
+} // namespace bw::test
