@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace {
 
 void nameTheProgram()
@@ -40,9 +42,12 @@ int main(int argc, char* argv[])
     window.Form_Load();
     window.show();
 
-    // Start-up smoke test: build and show the window, leave once it is on screen.
-    if (QCoreApplication::arguments().contains(QStringLiteral("--self-test")))
+    // Start-up smoke test: build and show the window, say what was found
+    // beside the program, leave once the window is on screen.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--self-test"))) {
+        std::fputs(qPrintable(bw::selfTestReport(QCoreApplication::applicationDirPath())), stdout);
         bw::quitOnceOnScreen(window);
+    }
 
     return app.exec();
 }

@@ -1,5 +1,11 @@
 #include "app/selftest.h"
 
+#include "app/appearance.h"
+#include "app/besideprogram.h"
+#include "filelist/folderwalk.h"
+#include "splash/splash.h"
+#include "tagwrite/exiftoollocator.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -31,6 +37,26 @@ void quitOnceOnScreen(QWidget& window)
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     else
         handle->installEventFilter(new QuitOnExpose(&window));
+}
+
+QString selfTestReport(const QString& programFolder)
+{
+    const QString samples = besideProgram(programFolder, QStringLiteral("Samples"));
+    const QString splash = Splash::firstPicture(programFolder);
+    const QString cursor = besideProgram(programFolder, QStringLiteral("HAND-M.CUR"));
+    const ExifToolLocation exiftool = locateExifTool(programFolder);
+    QString report;
+    report += QStringLiteral("Program folder: %1\n").arg(programFolder);
+    report += QStringLiteral("Sample files: %1 in %2\n")
+                  .arg(listFolder(samples, QStringLiteral("*.*")).names.size())
+                  .arg(samples);
+    report += QStringLiteral("Splash picture: %1\n").arg(splash.isEmpty() ? QStringLiteral("none")
+                                                                           : splash);
+    report += QStringLiteral("Hand pointer: %1\n")
+                  .arg(LoadHandCursor(programFolder) ? cursor : QStringLiteral("none"));
+    report += QStringLiteral("ExifTool: %1\n")
+                  .arg(exiftool.found() ? exiftool.program : QStringLiteral("not found"));
+    return report;
 }
 
 } // namespace bw

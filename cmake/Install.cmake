@@ -37,3 +37,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libimage-exiftool-perl, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 include(CPack)
+
+# The package, unpacked into a scratch root, must run and find its own files.
+if(BUILD_TESTING AND UNIX AND NOT APPLE)
+    find_program(DPKG_DEB dpkg-deb)
+    if(DPKG_DEB)
+        add_test(NAME package_install
+            COMMAND ${CMAKE_SOURCE_DIR}/scripts/package-check.sh ${CMAKE_BINARY_DIR})
+        set_tests_properties(package_install PROPERTIES TIMEOUT 300)
+    endif()
+endif()
