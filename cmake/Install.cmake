@@ -2,8 +2,7 @@
 # the built one does: beside itself.
 
 install(TARGETS brindlewick
-    RUNTIME DESTINATION ${BRINDLEWICK_INSTALL_PROGRAM_DIR}
-    BUNDLE DESTINATION .)
+    RUNTIME DESTINATION ${BRINDLEWICK_INSTALL_PROGRAM_DIR})
 
 if(UNIX AND NOT APPLE)
     # /usr/bin/brindlewick links to the program; the program resolves the link

@@ -1,15 +1,22 @@
 #!/bin/sh
-# Takes the README's screenshots of a first start under a virtual X display:
-# the splash window, then the main window once the splash has gone. Uses an
-# empty settings store of its own, never the user's.
-# Needs xvfb-run, ImageMagick's import and convert, and xwininfo (x11-utils).
+# Takes the README's screenshots under a virtual X display: the splash window
+# and the main window of a first start, then a finished run in which two of
+# the five samples fail because their copies already exist. Uses settings
+# stores of its own, never the user's.
+# Needs xvfb-run, ImageMagick's import and convert, xwininfo (x11-utils) and
+# xdotool.
 #   scripts/make-screenshots.sh [program]    (default: build/tests/bin/brindlewick)
 set -eu
 cd "$(dirname "$0")/.."
 
 program=$(realpath "${1:-build/tests/bin/brindlewick}")
 out=$(pwd)/docs/screenshots
-scratch=$(mktemp -d)
+# A fixed scratch folder, so that the paths in the pictures read plainly.
+scratch=/tmp/brindlewick-shots
+if ! mkdir "$scratch" 2>/dev/null; then
+    echo "$scratch is in the way: remove it and run again." >&2
+    exit 1
+fi
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/config" "$scratch/runtime" && chmod 700 "$scratch/runtime"
 
@@ -46,4 +53,36 @@ chmod +x "$scratch/shoot.sh"
 env HOME=/home/robin XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
     PROGRAM="$program" OUT="$out" SCRATCH="$scratch" \
     xvfb-run -a -s "-screen 0 1024x768x24" "$scratch/shoot.sh"
-echo "Written: $out/splash.png $out/main-window.png"
+# A finished run: the samples listed, a title typed, two copies already in the
+# output folder, the closing message with its details open. The window stands
+# centred on the 1024x768 screen, so its controls are clicked where they are.
+samples=$(dirname "$program")/Samples
+mkdir -p "$scratch/run-config" "$scratch/Edited"
+cp "$samples/forest-mist.jpg" "$samples/mountain-lake.jpg" "$scratch/Edited/"
+printf '[Brindlewick]\nShowAgain=1\nCombo=Title\nText2=%s/Edited/\n' "$scratch" \
+    > "$scratch/run-config/Quorvant.ini"
+cat > "$scratch/run.sh" <<'INNER'
+#!/bin/sh
+set -eu
+"$PROGRAM" &
+program_pid=$!
+sleep 2
+xdotool mousemove 644 321 click 1   # Load Sample/Example Files
+sleep 1
+xdotool key Escape                  # no, do not open the folder
+sleep 0.5
+xdotool mousemove 450 420 click 1   # the value box
+xdotool type --delay 20 "Harbour walk, autumn 2026"
+xdotool mousemove 500 575 click 1   # Start Changing
+sleep 4
+xdotool mousemove 646 363 click 1   # Show Details...
+sleep 1
+import -window root "$SCRATCH/screen.png"
+convert "$SCRATCH/screen.png" -crop 536x496+244+136 +repage "$OUT/run-with-failures.png"
+kill "$program_pid"
+INNER
+chmod +x "$scratch/run.sh"
+env HOME=/home/robin XDG_CONFIG_HOME="$scratch/run-config" XDG_RUNTIME_DIR="$scratch/runtime" \
+    PROGRAM="$program" OUT="$out" SCRATCH="$scratch" \
+    xvfb-run -a -s "-screen 0 1024x768x24" "$scratch/run.sh"
+echo "Written: $out/splash.png $out/main-window.png $out/run-with-failures.png"
