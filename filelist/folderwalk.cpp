@@ -23,10 +23,11 @@ void noteUnreadable(QStringList* unreadable, const QString& folder)
 FolderListing listFolder(const QString& folder, const QString& pattern)
 {
     FolderListing listing;
-    const auto result = fsentry::forEachEntry(folder, fsentry::Kind::File, [&](const fsentry::Entry& entry) {
-        if (matchesWildcard(entry.name, pattern))
-            listing.names.append(entry.name);
-    });
+    const auto result =
+        fsentry::forEachEntry(folder, fsentry::kFiles, [&](const fsentry::Entry& entry) {
+            if (matchesWildcard(entry.name, pattern))
+                listing.names.append(entry.name);
+        });
     listing.readable = result != fsentry::ListResult::Unreadable;
     return listing;
 }
@@ -56,15 +57,16 @@ void CollectSubfolders(QStringList& folders, bool recurse, QStringList* unreadab
             return;
         const QString parent = folders.at(next);
         QStringList found;
-        const auto result = fsentry::forEachEntry(parent, fsentry::Kind::Folder, [&](const fsentry::Entry& entry) {
-            if (entry.hidden)
-                return;
-            const QString path = parent + entry.name;
-            const auto id = fsentry::folderId(path);
-            if (id && !visited.insert(*id).second)
-                return;
-            found.append(path + pathtext::separator());
-        });
+        const auto result =
+            fsentry::forEachEntry(parent, fsentry::kFolders, [&](const fsentry::Entry& entry) {
+                if (entry.hidden)
+                    return;
+                const QString path = parent + entry.name;
+                const auto id = fsentry::folderId(path);
+                if (id && !visited.insert(*id).second)
+                    return;
+                found.append(path + pathtext::separator());
+            });
         if (result == fsentry::ListResult::Unreadable)
             noteUnreadable(unreadable, pathtext::withoutTrailingSeparator(parent));
         folders.append(found);
@@ -90,21 +92,22 @@ void FolderWalker::walk(const QString& folder, const Sink& sink)
         const QString parent = entry.chopped(1);
         QStringList rows;
         QStringList found;
-        const auto result = fsentry::forEachFileAndFolder(entry, [&](const fsentry::Entry& item) {
-            if (item.kind == fsentry::Kind::Folder) {
-                if (item.hidden)
-                    return;
-                const QString path = entry + item.name;
-                const auto id = fsentry::folderId(path);
-                if (id && !visited.insert(*id).second)
-                    return;
-                found.append(path + pathtext::separator());
-            } else if (!item.name.startsWith(QLatin1Char('~'))
-                       && matchesWildcard(item.name, m_options.pattern)) {
-                rows.append(m_options.repairRoot ? pathtext::joinRepaired(parent, item.name)
-                                                 : pathtext::join(parent, item.name));
-            }
-        });
+        const auto result = fsentry::forEachEntry(
+            entry, fsentry::kFilesAndFolders, [&](const fsentry::Entry& item) {
+                if (item.kind == fsentry::Kind::Folder) {
+                    if (item.hidden)
+                        return;
+                    const QString path = entry + item.name;
+                    const auto id = fsentry::folderId(path);
+                    if (id && !visited.insert(*id).second)
+                        return;
+                    found.append(path + pathtext::separator());
+                } else if (!item.name.startsWith(QLatin1Char('~')) &&
+                           matchesWildcard(item.name, m_options.pattern)) {
+                    rows.append(m_options.repairRoot ? pathtext::joinRepaired(parent, item.name)
+                                                     : pathtext::join(parent, item.name));
+                }
+            });
         folders.append(found);
         if (result == fsentry::ListResult::Unreadable) {
             // Its files are left out; the sub-folders it did show are still walked.

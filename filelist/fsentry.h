@@ -21,14 +21,19 @@ struct Entry {
 
 enum class ListResult { Ok, Missing, Unreadable };
 
-// Calls visit for every entry of the wanted kind, in the file system's order.
-// Names of other kinds are never decoded, which keeps large folders cheap.
-ListResult forEachEntry(const QString& folder, Kind wanted,
-                        const std::function<void(const Entry&)>& visit);
+// Which kinds of entries a listing hands on.
+struct Wanted {
+    bool files = false;
+    bool folders = false;
+};
+inline constexpr Wanted kFiles{true, false};
+inline constexpr Wanted kFolders{false, true};
+inline constexpr Wanted kFilesAndFolders{true, true};
 
-// The same for files and folders alike, so that a walk reads each folder once.
-ListResult forEachFileAndFolder(const QString& folder,
-                                const std::function<void(const Entry&)>& visit);
+// Calls visit for every entry of a wanted kind, in the file system's order.
+// Names of other kinds are never decoded, which keeps large folders cheap.
+ListResult forEachEntry(const QString& folder, Wanted wanted,
+                        const std::function<void(const Entry&)>& visit);
 
 // The same for every path that reaches the folder (links, mounts), so that
 // a walk can visit each real folder once.

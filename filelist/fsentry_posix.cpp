@@ -38,8 +38,10 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-ListResult listEntries(const QString& folder, bool wantFiles, bool wantFolders,
-                       const std::function<void(const Entry&)>& visit)
+} // namespace
+
+ListResult forEachEntry(const QString& folder, Wanted wanted,
+                        const std::function<void(const Entry&)>& visit)
 {
     std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
     if (!dir)
@@ -58,37 +60,30 @@ ListResult listEntries(const QString& folder, bool wantFiles, bool wantFolders,
         // The entry's type comes with the listing; only links and file
         // systems that do not report it cost a stat.
         switch (item->d_type) {
-        case DT_DIR: entry.kind = Kind::Folder; break;
-        case DT_REG: entry.kind = Kind::File; break;
+        case DT_DIR:
+            entry.kind = Kind::Folder;
+            break;
+        case DT_REG:
+            entry.kind = Kind::File;
+            break;
         case DT_LNK:
         case DT_UNKNOWN: {
             struct stat info {};
-            entry.kind = fstatat(dirfd(dir.get()), name, &info, 0) == 0 ? kindOf(info.st_mode)
-                                                                        : Kind::Other;
+            entry.kind =
+                fstatat(dirfd(dir.get()), name, &info, 0) == 0 ? kindOf(info.st_mode) : Kind::Other;
             break;
         }
-        default: entry.kind = Kind::Other; break;
+        default:
+            entry.kind = Kind::Other;
+            break;
         }
-        if (!(entry.kind == Kind::File ? wantFiles : entry.kind == Kind::Folder && wantFolders))
+        if (!(entry.kind == Kind::File ? wanted.files
+                                       : entry.kind == Kind::Folder && wanted.folders))
             continue;
         entry.name = decodeName(name);
         entry.hidden = name[0] == '.';
         visit(entry);
     }
-}
-
-} // namespace
-
-ListResult forEachEntry(const QString& folder, Kind wanted,
-                        const std::function<void(const Entry&)>& visit)
-{
-    return listEntries(folder, wanted == Kind::File, wanted == Kind::Folder, visit);
-}
-
-ListResult forEachFileAndFolder(const QString& folder,
-                                const std::function<void(const Entry&)>& visit)
-{
-    return listEntries(folder, true, true, visit);
 }
 
 std::optional<FolderId> folderId(const QString& folder)

@@ -4,10 +4,8 @@
 
 namespace bw::fsentry {
 
-namespace {
-
-ListResult listEntries(const QString& folder, bool wantFiles, bool wantFolders,
-                       const std::function<void(const Entry&)>& visit)
+ListResult forEachEntry(const QString& folder, Wanted wanted,
+                        const std::function<void(const Entry&)>& visit)
 {
     QString pattern = folder;
     if (!pattern.endsWith(QLatin1Char('\\')) && !pattern.endsWith(QLatin1Char('/')))
@@ -15,22 +13,22 @@ ListResult listEntries(const QString& folder, bool wantFiles, bool wantFolders,
     pattern += QLatin1Char('*');
 
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileExW(reinterpret_cast<const wchar_t*>(pattern.utf16()),
-                                     FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                     FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE search =
+        FindFirstFileExW(reinterpret_cast<const wchar_t*>(pattern.utf16()), FindExInfoBasic, &found,
+                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND)
             return ListResult::Ok; // an empty drive root
         return (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) ? ListResult::Missing
-                                                                          : ListResult::Unreadable;
+                                                                           : ListResult::Unreadable;
     }
 
     Entry entry;
     do {
         const DWORD attributes = found.dwFileAttributes;
         entry.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
-        if (!(entry.kind == Kind::File ? wantFiles : wantFolders))
+        if (!(entry.kind == Kind::File ? wanted.files : wanted.folders))
             continue;
         const QString name = QString::fromWCharArray(found.cFileName);
         if (name == QLatin1String(".") || name == QLatin1String(".."))
@@ -43,20 +41,6 @@ ListResult listEntries(const QString& folder, bool wantFiles, bool wantFolders,
     const DWORD error = GetLastError();
     FindClose(search);
     return error == ERROR_NO_MORE_FILES ? ListResult::Ok : ListResult::Unreadable;
-}
-
-} // namespace
-
-ListResult forEachEntry(const QString& folder, Kind wanted,
-                        const std::function<void(const Entry&)>& visit)
-{
-    return listEntries(folder, wanted == Kind::File, wanted == Kind::Folder, visit);
-}
-
-ListResult forEachFileAndFolder(const QString& folder,
-                                const std::function<void(const Entry&)>& visit)
-{
-    return listEntries(folder, true, true, visit);
 }
 
 std::optional<FolderId> folderId(const QString& folder)
@@ -72,8 +56,8 @@ std::optional<FolderId> folderId(const QString& folder)
     if (!ok)
         return std::nullopt;
     return FolderId{info.dwVolumeSerialNumber,
-                    (static_cast<unsigned long long>(info.nFileIndexHigh) << 32)
-                        | info.nFileIndexLow};
+                    (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) |
+                        info.nFileIndexLow};
 }
 
 } // namespace bw::fsentry

@@ -2,6 +2,7 @@
 #include "app/cursorfile.h"
 #include "app/form1.h"
 #include "tests/support/fakedialogs.h"
+#include "tests/support/files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,17 +17,11 @@
 #include <QTreeView>
 
 using namespace bw;
+using bw::test::writeFile;
 
 namespace {
 
 const char kSheet[] = "QPushButton { color: rgb(10, 20, 30); }";
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QString shippedCursor()
 {

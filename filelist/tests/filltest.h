@@ -7,6 +7,7 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/listfiller.h"
 #include "tests/support/fakedialogs.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,13 +18,6 @@
 #include <memory>
 
 namespace bw::test {
-
-inline bool touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly);
-}
 
 inline QStringList fileNames(const QStringList& rows)
 {

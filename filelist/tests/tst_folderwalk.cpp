@@ -3,6 +3,8 @@
 #include "filelist/wildcard.h"
 #include "tests/support/fileaccess.h"
 
+#include "tests/support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -10,15 +12,9 @@
 #include <QTest>
 
 using namespace bw;
+using bw::test::touch;
 
 namespace {
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-}
 
 QStringList walkAll(const QString& folder, WalkOptions options = {},
                     QStringList* unreadable = nullptr)
@@ -64,24 +60,42 @@ void TestFolderWalk::wildcard_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("extension") << "a.jpg" << "*.jpg" << true;
-    QTest::newRow("extension any case") << "B.JPG" << "*.jpg" << true;
-    QTest::newRow("typed in capitals") << "b.jpg" << "*.JPG" << true;
-    QTest::newRow("jpeg is not jpg") << "c.jpeg" << "*.jpg" << false;
-    QTest::newRow("longer extension") << "c.jpgx" << "*.jpg" << false;
-    QTest::newRow("name shorter than pattern") << "jpg" << "*.jpg" << false;
-    QTest::newRow("extension alone") << ".jpg" << "*.jpg" << true;
-    QTest::newRow("star dot star without dot") << "README" << "*.*" << true;
-    QTest::newRow("star alone") << "README" << "*" << true;
-    QTest::newRow("star for any extension") << "x.tar.gz" << "*.*" << true;
-    QTest::newRow("typed star gives star dot star") << "noext" << "*.*" << true;
-    QTest::newRow("question mark one character") << "a1.jpg" << "a?.jpg" << true;
-    QTest::newRow("question mark not zero") << "a.jpg" << "a?.jpg" << false;
-    QTest::newRow("prefix with trailing dot star") << "abc" << "ab*.*" << true;
-    QTest::newRow("non-ASCII without case") << "ÉTÉ.JPG" << "été.jpg" << true;
-    QTest::newRow("brackets are plain") << "[a].jpg" << "[a].jpg" << true;
-    QTest::newRow("brackets match only themselves") << "a.jpg" << "[a].jpg" << false;
-    QTest::newRow("backtracking") << "aXbXc.jpg" << "a*b*c.jpg" << true;
+    QTest::newRow("extension") << "a.jpg"
+                               << "*.jpg" << true;
+    QTest::newRow("extension any case") << "B.JPG"
+                                        << "*.jpg" << true;
+    QTest::newRow("typed in capitals") << "b.jpg"
+                                       << "*.JPG" << true;
+    QTest::newRow("jpeg is not jpg") << "c.jpeg"
+                                     << "*.jpg" << false;
+    QTest::newRow("longer extension") << "c.jpgx"
+                                      << "*.jpg" << false;
+    QTest::newRow("name shorter than pattern") << "jpg"
+                                               << "*.jpg" << false;
+    QTest::newRow("extension alone") << ".jpg"
+                                     << "*.jpg" << true;
+    QTest::newRow("star dot star without dot") << "README"
+                                               << "*.*" << true;
+    QTest::newRow("star alone") << "README"
+                                << "*" << true;
+    QTest::newRow("star for any extension") << "x.tar.gz"
+                                            << "*.*" << true;
+    QTest::newRow("typed star gives star dot star") << "noext"
+                                                    << "*.*" << true;
+    QTest::newRow("question mark one character") << "a1.jpg"
+                                                 << "a?.jpg" << true;
+    QTest::newRow("question mark not zero") << "a.jpg"
+                                            << "a?.jpg" << false;
+    QTest::newRow("prefix with trailing dot star") << "abc"
+                                                   << "ab*.*" << true;
+    QTest::newRow("non-ASCII without case") << "ÉTÉ.JPG"
+                                            << "été.jpg" << true;
+    QTest::newRow("brackets are plain") << "[a].jpg"
+                                        << "[a].jpg" << true;
+    QTest::newRow("brackets match only themselves") << "a.jpg"
+                                                    << "[a].jpg" << false;
+    QTest::newRow("backtracking") << "aXbXc.jpg"
+                                  << "a*b*c.jpg" << true;
 }
 
 void TestFolderWalk::wildcard()
@@ -97,7 +111,7 @@ void TestFolderWalk::rowsArriveInLevelOrder()
     QTemporaryDir dir;
     const QString r = dir.path() + "/R";
     for (const char* file : {"r1", "r2", "A/a1", "B/b1", "A/A1/c1"})
-        touch(r + "/" + file);
+        QVERIFY(touch(r + "/" + file));
 
     const QStringList rows = names(walkAll(r));
     QCOMPARE(rows.size(), 5);
@@ -119,8 +133,8 @@ void TestFolderWalk::rowsArriveInLevelOrder()
 void TestFolderWalk::rowsAreFolderSeparatorName()
 {
     QTemporaryDir dir;
-    touch(dir.path() + "/x/a.jpg");
-    touch(dir.path() + "/x/sub/b.jpg");
+    QVERIFY(touch(dir.path() + "/x/a.jpg"));
+    QVERIFY(touch(dir.path() + "/x/sub/b.jpg"));
     const QString folder = dir.path() + "/x";
 
     QCOMPARE(walkAll(folder), QStringList({folder + "/a.jpg", folder + "/sub/b.jpg"}));
@@ -138,10 +152,10 @@ void TestFolderWalk::hiddenAndTildeNames()
 {
     QTemporaryDir dir;
     const QString r = dir.path();
-    for (const char* file : {"shown.jpg", ".hidden.jpg", "~$lock.jpg", "a~b.jpg", "x.txt",
-                             ".secret/in.jpg", ".secret/deep/in2.jpg", "open/~temp.jpg",
-                             "open/ok.jpg"})
-        touch(r + "/" + file);
+    for (const char* file :
+         {"shown.jpg", ".hidden.jpg", "~$lock.jpg", "a~b.jpg", "x.txt", ".secret/in.jpg",
+          ".secret/deep/in2.jpg", "open/~temp.jpg", "open/ok.jpg"})
+        QVERIFY(touch(r + "/" + file));
 
     QStringList rows = names(walkAll(r, {"*.jpg", true}));
     rows.sort();
@@ -158,10 +172,10 @@ void TestFolderWalk::hiddenAndTildeNames()
 void TestFolderWalk::namesStayIntact()
 {
     QTemporaryDir dir;
-    const QStringList odd{"été 漢字.jpg", "what?.jpg", "q\"uote's.jpg", "-lead.jpg",
+    const QStringList odd{"été 漢字.jpg",    "what?.jpg",     "q\"uote's.jpg", "-lead.jpg",
                           "back\\slash.jpg", "tab\there.jpg", "😀.jpg"};
     for (const QString& name : odd)
-        touch(dir.path() + "/f?lder/" + name);
+        QVERIFY(touch(dir.path() + "/f?lder/" + name));
     QStringList rows = names(walkAll(dir.path()));
     rows.sort();
     QStringList expected = odd;
@@ -176,9 +190,9 @@ void TestFolderWalk::linkLoopsAreVisitedOnce()
 #endif
     QTemporaryDir dir;
     const QString r = dir.path() + "/R";
-    touch(r + "/r.jpg");
-    touch(r + "/A/a.jpg");
-    touch(r + "/B/b.jpg");
+    QVERIFY(touch(r + "/r.jpg"));
+    QVERIFY(touch(r + "/A/a.jpg"));
+    QVERIFY(touch(r + "/B/b.jpg"));
     QVERIFY(QFile::link(r, r + "/A/back-to-top"));
     QVERIFY(QFile::link(r + "/B", r + "/A/sideways"));
     QVERIFY(QFile::link(r + "/A", r + "/A/self"));
@@ -190,7 +204,7 @@ void TestFolderWalk::linkLoopsAreVisitedOnce()
 
     // A link to a folder outside the tree is followed like a folder.
     QTemporaryDir outside;
-    touch(outside.path() + "/o.jpg");
+    QVERIFY(touch(outside.path() + "/o.jpg"));
     QVERIFY(QFile::link(outside.path(), r + "/B/elsewhere"));
     QVERIFY(names(walkAll(r)).contains("o.jpg"));
 }
@@ -202,10 +216,10 @@ void TestFolderWalk::unreadableFolderIsReportedAndRestAdded()
 #endif
     QTemporaryDir dir;
     const QString r = dir.path();
-    touch(r + "/top.jpg");
-    touch(r + "/locked/in.jpg");
-    touch(r + "/locked/below/deep.jpg");
-    touch(r + "/open/ok.jpg");
+    QVERIFY(touch(r + "/top.jpg"));
+    QVERIFY(touch(r + "/locked/in.jpg"));
+    QVERIFY(touch(r + "/locked/below/deep.jpg"));
+    QVERIFY(touch(r + "/open/ok.jpg"));
     const QString locked = r + "/locked";
     QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
 
@@ -216,8 +230,8 @@ void TestFolderWalk::unreadableFolderIsReportedAndRestAdded()
         rows = names(walkAll(r, {}, &unreadable));
         QVERIFY_THROWS_EXCEPTION(StepFailure, ListFolderFiles(locked, "*.*"));
     }
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner));
     rows.sort();
     QCOMPARE(rows, QStringList({"ok.jpg", "top.jpg"}));
     QCOMPARE(unreadable, QStringList({locked}));
@@ -230,7 +244,7 @@ void TestFolderWalk::missingFolderAddsNothing()
     QVERIFY(walkAll(dir.path() + "/gone", {}, &unreadable).isEmpty());
     QVERIFY(unreadable.isEmpty());
     QVERIFY(ListFolderFiles(dir.path() + "/gone", "*.*").isEmpty());
-    touch(dir.path() + "/file.jpg");
+    QVERIFY(touch(dir.path() + "/file.jpg"));
     QVERIFY(ListFolderFiles(dir.path() + "/file.jpg", "*.*").isEmpty());
 }
 
@@ -238,8 +252,8 @@ void TestFolderWalk::largeFolder()
 {
     QTemporaryDir dir;
     for (int i = 0; i < 5000; ++i)
-        touch(dir.path() + QString("/img%1.jpg").arg(i, 4, 10, QChar('0')));
-    touch(dir.path() + "/other.png");
+        QVERIFY(touch(dir.path() + QString("/img%1.jpg").arg(i, 4, 10, QChar('0'))));
+    QVERIFY(touch(dir.path() + "/other.png"));
     const QStringList rows = walkAll(dir.path(), {"*.jpg", true});
     QCOMPARE(rows.size(), 5000);
     QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 5000);
@@ -249,8 +263,8 @@ void TestFolderWalk::largeFolder()
 void TestFolderWalk::collectSubfoldersWithoutRecursion()
 {
     QTemporaryDir dir;
-    touch(dir.path() + "/A/A1/x");
-    touch(dir.path() + "/B/y");
+    QVERIFY(touch(dir.path() + "/A/A1/x"));
+    QVERIFY(touch(dir.path() + "/B/y"));
     QStringList folders{dir.path() + "/"};
     CollectSubfolders(folders, false);
     folders.sort();
@@ -261,7 +275,7 @@ void TestFolderWalk::cancelStopsTheWalk()
 {
     QTemporaryDir dir;
     for (int i = 0; i < 20; ++i)
-        touch(dir.path() + QString("/d%1/f.jpg").arg(i));
+        QVERIFY(touch(dir.path() + QString("/d%1/f.jpg").arg(i)));
     FolderWalker walker;
     int batches = 0;
     walker.walk(dir.path(), [&](const QStringList&) {

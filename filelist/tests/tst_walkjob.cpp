@@ -1,5 +1,7 @@
 #include "filelist/walkjob.h"
 
+#include "tests/support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -7,15 +9,9 @@
 #include <QTest>
 
 using namespace bw;
+using bw::test::touch;
 
 namespace {
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-}
 
 struct Outcome {
     QStringList rows;
@@ -57,14 +53,13 @@ void TestWalkJob::itemsKeepTheirOrder()
     QTemporaryDir dir;
     const QString r = dir.path() + "/R";
     for (const char* file : {"r1.jpg", "A/a1.jpg", "A/A1/c1.jpg", "A/skip.txt"})
-        touch(r + "/" + file);
-    touch(dir.path() + "/S/s1.txt");
+        QVERIFY(touch(r + "/" + file));
+    QVERIFY(touch(dir.path() + "/S/s1.txt"));
 
-    const Outcome outcome = runJob({WalkItem::file("/given/first"),
-                                    WalkItem::folder(r, {"*.jpg", true}),
-                                    WalkItem::file("/given/between"),
-                                    WalkItem::dropped(dir.path() + "/S"),
-                                    WalkItem::file("/given/last")});
+    const Outcome outcome =
+        runJob({WalkItem::file("/given/first"), WalkItem::folder(r, {"*.jpg", true}),
+                WalkItem::file("/given/between"), WalkItem::dropped(dir.path() + "/S"),
+                WalkItem::file("/given/last")});
     QCOMPARE(outcome.rows,
              QStringList({"/given/first", r + "/r1.jpg", r + "/A/a1.jpg", r + "/A/A1/c1.jpg",
                           "/given/between", dir.path() + "/S/s1.txt", "/given/last"}));
@@ -76,7 +71,8 @@ void TestWalkJob::manyRowsArriveInFewBatchesInOrder()
     QTemporaryDir dir;
     for (int folder = 0; folder < 3; ++folder)
         for (int i = 0; i < 1500; ++i)
-            touch(dir.path() + QString("/f%1/img%2.jpg").arg(folder).arg(i, 4, 10, QChar('0')));
+            QVERIFY(touch(dir.path() +
+                          QString("/f%1/img%2.jpg").arg(folder).arg(i, 4, 10, QChar('0'))));
 
     const Outcome outcome = runJob({WalkItem::folder(dir.path(), {"*.jpg", true})});
     QCOMPARE(outcome.rows.size(), 4500);
@@ -94,7 +90,7 @@ void TestWalkJob::cancelStopsSignalsAndDestroyWaits()
 {
     QTemporaryDir dir;
     for (int i = 0; i < 300; ++i)
-        touch(dir.path() + QString("/d%1/x%1.jpg").arg(i));
+        QVERIFY(touch(dir.path() + QString("/d%1/x%1.jpg").arg(i)));
 
     int delivered = 0;
     {

@@ -18,18 +18,6 @@ bool writeJpeg(const QString& path, QSize size, QColor color)
     return image.save(path, "JPG", 90);
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString exifTool()
 {
     return QStandardPaths::findExecutable(QStringLiteral("exiftool"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tagwrite/batchrun.h"
+#include "tests/support/files.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -15,8 +16,6 @@ namespace bw::test {
 
 // Saves a real JPEG picture; false when it could not be written.
 bool writeJpeg(const QString& path, QSize size = {32, 24}, QColor color = Qt::darkCyan);
-bool writeFile(const QString& path, const QByteArray& bytes);
-QByteArray readBytes(const QString& path);
 
 // ExifTool on the PATH; empty when missing.
 QString exifTool();
