@@ -190,12 +190,9 @@ void TestAddFolder::unreadableFolderIsToldOnceAndRestAdded()
 #endif
     QTemporaryDir dir;
     const QString r = dir.path();
-    QVERIFY(touch(r + "/top.jpg"));
-    QVERIFY(touch(r + "/locked/in.jpg"));
-    QVERIFY(touch(r + "/locked/below/deep.jpg"));
-    QVERIFY(touch(r + "/open/ok.jpg"));
-    const QString locked = r + "/locked";
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    test::TreeWithLockedFolder tree(r);
+    QVERIFY(tree.isReady());
+    const QString locked = tree.locked();
 
     test::Window w;
     w.dialogs.textAnswers << "jpg";
@@ -206,8 +203,6 @@ void TestAddFolder::unreadableFolderIsToldOnceAndRestAdded()
         w.click("PushButton4");
     }
     QTRY_COMPARE(w.form->mousePointer(), int(Form1::kDefaultPointer));
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ExeOwner));
     QStringList names = fileNames(w.rows());
     names.sort();
     QCOMPARE(names, QStringList({"ok.jpg", "top.jpg"}));

@@ -216,12 +216,9 @@ void TestFolderWalk::unreadableFolderIsReportedAndRestAdded()
 #endif
     QTemporaryDir dir;
     const QString r = dir.path();
-    QVERIFY(touch(r + "/top.jpg"));
-    QVERIFY(touch(r + "/locked/in.jpg"));
-    QVERIFY(touch(r + "/locked/below/deep.jpg"));
-    QVERIFY(touch(r + "/open/ok.jpg"));
-    const QString locked = r + "/locked";
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    test::TreeWithLockedFolder tree(r);
+    QVERIFY(tree.isReady());
+    const QString locked = tree.locked();
 
     QStringList unreadable;
     QStringList rows;
@@ -230,8 +227,6 @@ void TestFolderWalk::unreadableFolderIsReportedAndRestAdded()
         rows = names(walkAll(r, {}, &unreadable));
         QVERIFY_THROWS_EXCEPTION(StepFailure, ListFolderFiles(locked, "*.*"));
     }
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner));
     rows.sort();
     QCOMPARE(rows, QStringList({"ok.jpg", "top.jpg"}));
     QCOMPARE(unreadable, QStringList({locked}));

@@ -1,5 +1,9 @@
 #include "tests/support/fileaccess.h"
 
+#include "tests/support/files.h"
+
+#include <QFile>
+
 #include <QtGlobal>
 
 #ifdef Q_OS_LINUX
@@ -44,6 +48,20 @@ WithoutAccessOverride::~WithoutAccessOverride()
     if (m_dropped)
         setOverrides(true);
 #endif
+}
+
+TreeWithLockedFolder::TreeWithLockedFolder(const QString& root) : m_locked(root + "/locked")
+{
+    m_ready = touch(root + "/top.jpg") && touch(m_locked + "/in.jpg")
+              && touch(m_locked + "/below/deep.jpg") && touch(root + "/open/ok.jpg")
+              && QFile::setPermissions(m_locked, QFileDevice::Permissions());
+}
+
+TreeWithLockedFolder::~TreeWithLockedFolder()
+{
+    // Readable again, so that the tree can be removed.
+    QFile::setPermissions(m_locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace bw::test
