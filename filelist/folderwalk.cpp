@@ -41,7 +41,7 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern)
 }
 
 void CollectSubfolders(QStringList& folders, bool recurse, QStringList* unreadable,
-                       const std::atomic_bool* cancelled)
+                       const std::atomic_bool* cancelled, const FolderFiles& files)
 {
     std::set<fsentry::FolderId> visited;
     for (const QString& folder : std::as_const(folders)) {
@@ -52,24 +52,32 @@ void CollectSubfolders(QStringList& folders, bool recurse, QStringList* unreadab
     // Each pass reads one folder; the list itself is the queue, which gives
     // level order. Without recursion only the entry folders are read.
     const qsizetype entryCount = folders.size();
+    const fsentry::Wanted wanted = files ? fsentry::kFilesAndFolders : fsentry::kFolders;
     for (qsizetype next = 0; next < (recurse ? folders.size() : entryCount); ++next) {
         if (cancelled && *cancelled)
             return;
         const QString parent = folders.at(next);
         QStringList found;
-        const auto result =
-            fsentry::forEachEntry(parent, fsentry::kFolders, [&](const fsentry::Entry& entry) {
-                if (entry.hidden)
-                    return;
-                const QString path = parent + entry.name;
-                const auto id = fsentry::folderId(path);
-                if (id && !visited.insert(*id).second)
-                    return;
-                found.append(path + pathtext::separator());
-            });
+        QStringList names;
+        const auto result = fsentry::forEachEntry(parent, wanted, [&](const fsentry::Entry& entry) {
+            if (entry.kind == fsentry::Kind::File) {
+                names.append(entry.name);
+                return;
+            }
+            if (entry.hidden)
+                return;
+            const QString path = parent + entry.name;
+            const auto id = fsentry::folderId(path);
+            if (id && !visited.insert(*id).second)
+                return;
+            found.append(path + pathtext::separator());
+        });
+        // The sub-folders an unreadable folder did show are still entered.
+        folders.append(found);
         if (result == fsentry::ListResult::Unreadable)
             noteUnreadable(unreadable, pathtext::withoutTrailingSeparator(parent));
-        folders.append(found);
+        else if (files)
+            files(parent, names);
     }
 }
 
@@ -77,46 +85,21 @@ FolderWalker::FolderWalker(WalkOptions options) : m_options(std::move(options)) 
 
 void FolderWalker::walk(const QString& folder, const Sink& sink)
 {
-    // One read per folder, breadth first: each folder's matching files are
-    // handed over and its sub-folders queued behind the rest of its level.
-    // The rows come out as CollectSubfolders' level order would give them.
     QStringList folders{folder + pathtext::separator()};
-    std::set<fsentry::FolderId> visited;
-    if (auto id = fsentry::folderId(folders.first()))
-        visited.insert(*id);
-
-    for (qsizetype next = 0; next < folders.size(); ++next) {
-        if (m_cancelled)
-            return;
-        const QString entry = folders.at(next);
-        const QString parent = entry.chopped(1);
-        QStringList rows;
-        QStringList found;
-        const auto result = fsentry::forEachEntry(
-            entry, fsentry::kFilesAndFolders, [&](const fsentry::Entry& item) {
-                if (item.kind == fsentry::Kind::Folder) {
-                    if (item.hidden)
-                        return;
-                    const QString path = entry + item.name;
-                    const auto id = fsentry::folderId(path);
-                    if (id && !visited.insert(*id).second)
-                        return;
-                    found.append(path + pathtext::separator());
-                } else if (!item.name.startsWith(QLatin1Char('~')) &&
-                           matchesWildcard(item.name, m_options.pattern)) {
-                    rows.append(m_options.repairRoot ? pathtext::joinRepaired(parent, item.name)
-                                                     : pathtext::join(parent, item.name));
-                }
-            });
-        folders.append(found);
-        if (result == fsentry::ListResult::Unreadable) {
-            // Its files are left out; the sub-folders it did show are still walked.
-            noteUnreadable(&m_unreadable, parent);
-            continue;
-        }
-        if (!rows.isEmpty())
-            sink(rows);
-    }
+    CollectSubfolders(
+        folders, true, &m_unreadable, &m_cancelled,
+        [&](const QString& entry, const QStringList& names) {
+            const QString parent = entry.chopped(1);
+            QStringList rows;
+            for (const QString& name : names) {
+                if (name.startsWith(QLatin1Char('~')) || !matchesWildcard(name, m_options.pattern))
+                    continue;
+                rows.append(m_options.repairRoot ? pathtext::joinRepaired(parent, name)
+                                                 : pathtext::join(parent, name));
+            }
+            if (!rows.isEmpty())
+                sink(rows);
+        });
 }
 
 } // namespace bw

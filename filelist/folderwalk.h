@@ -24,13 +24,19 @@ FolderListing listFolder(const QString& folder, const QString& pattern);
 // failure for their error report.
 QStringList ListFolderFiles(const QString& folder, const QString& pattern);
 
+// Called for each folder that could be read, in the order they are read, with
+// its entry (ending in a separator) and the names of its files.
+using FolderFiles = std::function<void(const QString& folder, const QStringList& names)>;
+
 // Appends every sub-folder of the folders the list holds on entry, at every
 // depth, level by level. Each entry ends in a separator and is its parent's
 // entry followed by the sub-folder's name. Hidden sub-folders are not
 // entered, and a real folder reached twice (through a link) is entered once.
-// Folders whose entries cannot be read go to `unreadable`.
+// Folders whose entries cannot be read go to `unreadable`. With `files`, each
+// folder's files are handed over in the same read, so that a walk reads every
+// folder once.
 void CollectSubfolders(QStringList& folders, bool recurse, QStringList* unreadable = nullptr,
-                       const std::atomic_bool* cancelled = nullptr);
+                       const std::atomic_bool* cancelled = nullptr, const FolderFiles& files = {});
 
 struct WalkOptions {
     QString pattern = QStringLiteral("*.*");
