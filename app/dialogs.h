@@ -9,6 +9,9 @@ class QWidget;
 // tests can answer them and read what they said.
 namespace bw {
 
+// The title of every box that names no caption of its own, and of the windows.
+inline constexpr char kAppTitle[] = "Brindlewick";
+
 class Dialogs {
 public:
     enum class Icon { None, Information, Warning, Critical };

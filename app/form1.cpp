@@ -33,9 +33,9 @@ Form1::Form1(const Services& services, QWidget* parent)
     ui->setupUi(this);
 
     // A fixed frame that can be minimised but neither maximised nor resized.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientSize);
 
     QPalette white = palette();
@@ -46,17 +46,20 @@ Form1::Form1(const Services& services, QWidget* parent)
     QFont buttonFont(QStringLiteral("Arial"));
     buttonFont.setPointSizeF(11.25);
     buttonFont.setBold(true);
-    for (QPushButton* button : {ui->PushButton1, ui->PushButton2, ui->PushButton3,
-                                ui->PushButton4, ui->PushButton5, ui->PushButton6})
+    for (QPushButton* button : {ui->PushButton1, ui->PushButton2, ui->PushButton3, ui->PushButton4,
+                                ui->PushButton5, ui->PushButton6})
         button->setFont(buttonFont);
 
     ui->ListView1->setModel(m_files);
 
-    BatchController::View batchView{this, m_services.dialogs, ui->ProgressBar1, ui->PushButton3,
-                                    [this] { beginBusy(); }, [this] { endBusy(); },
-                                    [this](const QString& title, const QString& text) {
-                                        reportStepFailure(title, text);
-                                    }};
+    BatchController::View batchView{
+        this,
+        m_services.dialogs,
+        ui->ProgressBar1,
+        ui->PushButton3,
+        [this] { beginBusy(); },
+        [this] { endBusy(); },
+        [this](const QString& title, const QString& text) { reportStepFailure(title, text); }};
     m_batch = new BatchController(batchView, m_services.programFolder, this);
 
     ListFiller::Context filling;
@@ -81,11 +84,11 @@ Form1::Form1(const Services& services, QWidget* parent)
     connect(ui->PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
     connect(ui->Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
 
-    auto* pointerRules = new PointerRules([this] { return m_mousePointer; },
-                                          [this](int pointer) { setMousePointer(pointer); },
-                                          kBusyPointer, this);
-    for (QPushButton* button : {ui->PushButton1, ui->PushButton2, ui->PushButton3,
-                                ui->PushButton4, ui->PushButton5, ui->PushButton6})
+    auto* pointerRules =
+        new PointerRules([this] { return m_mousePointer; },
+                         [this](int pointer) { setMousePointer(pointer); }, kBusyPointer, this);
+    for (QPushButton* button : {ui->PushButton1, ui->PushButton2, ui->PushButton3, ui->PushButton4,
+                                ui->PushButton5, ui->PushButton6})
         pointerRules->watchWhole(button, kHandPointer);
     pointerRules->watchBackground(this, kDefaultPointer);
     pointerRules->watchBackground(ui->frav1, kDefaultPointer);
@@ -107,7 +110,7 @@ void Form1::Form_Load()
         m_splash = new Splash(*settings, this);
         m_splash->SplashShow(m_services.programFolder, m_services.splashHold);
     }
-    setWindowTitle(QStringLiteral("Brindlewick"));
+    setWindowTitle(QLatin1String(kAppTitle));
     setWindowIcon(programIcon());
     ui->ListView1->setColumnWidth(0, kColumnWidth);
     ui->Combo1->addItems(tagLabels());
@@ -155,22 +158,20 @@ void Form1::PushButton1_Click()
 
 void Form1::PushButton2_Click()
 {
-    ErrorTrap trap(QStringLiteral("PushButton2_Click"),
-                   [this](const QString& title, const QString& text) {
-                       reportStepFailure(title, text);
-                   });
+    ErrorTrap trap(
+        QStringLiteral("PushButton2_Click"),
+        [this](const QString& title, const QString& text) { reportStepFailure(title, text); });
     trap.step(100, [this] { m_files->clear(); });
 }
 
 void Form1::PushButton3_Click()
 {
-    ErrorTrap trap(QStringLiteral("PushButton3_Click"),
-                   [this](const QString& title, const QString& text) {
-                       reportStepFailure(title, text);
-                   });
+    ErrorTrap trap(
+        QStringLiteral("PushButton3_Click"),
+        [this](const QString& title, const QString& text) { reportStepFailure(title, text); });
     m_batch->click(trap, [this] {
-        return BatchRequest{m_files->paths(), ui->Combo1->currentText(),
-                            ui->Text1->toPlainText(), ui->Text2->text()};
+        return BatchRequest{m_files->paths(), ui->Combo1->currentText(), ui->Text1->toPlainText(),
+                            ui->Text2->text()};
     });
 }
 
@@ -186,10 +187,9 @@ void Form1::PushButton5_Click()
 
 void Form1::PushButton6_Click()
 {
-    ErrorTrap trap(QStringLiteral("PushButton6_Click"),
-                   [this](const QString& title, const QString& text) {
-                       reportStepFailure(title, text);
-                   });
+    ErrorTrap trap(
+        QStringLiteral("PushButton6_Click"),
+        [this](const QString& title, const QString& text) { reportStepFailure(title, text); });
     QString folder;
     trap.step(100, [&] {
         folder = PickFolder(*m_services.dialogs, this, QStringLiteral("Please select folder:"));
@@ -227,7 +227,7 @@ void Form1::noticeStoreProblem()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_services.dialogs->message(this, QStringLiteral("Brindlewick"),
+            m_services.dialogs->message(this, QLatin1String(kAppTitle),
                                         m_services.settings->problem(), Dialogs::Icon::Warning);
         },
         Qt::QueuedConnection);

@@ -74,7 +74,7 @@ void ListFiller::PushButton4_Click()
     const WalkOptions options{QStringLiteral("*.") + extension, true};
     const bool started = trap.step(116, [&] {
         enqueue({WalkItem::folder(folder, options)}, [this](const QStringList& unreadable) {
-            busy(false); // 136
+            busy(false); // the pointer back to normal, as step 136 does
             tellUnreadable(unreadable);
         });
     });
@@ -85,7 +85,8 @@ void ListFiller::PushButton4_Click()
 void ListFiller::PushButton5_Click()
 {
     ErrorTrap trap(QStringLiteral("PushButton5_Click"), m_context.report);
-    const QString samples = pathtext::joinRepaired(m_context.programFolder, QStringLiteral("Samples"));
+    const QString samples =
+        pathtext::joinRepaired(m_context.programFolder, QStringLiteral("Samples"));
     QStringList names;
     trap.step(100, [&] { names = ListFolderFiles(samples, QStringLiteral("*.*")); });
     qsizetype count = 0;
@@ -99,7 +100,8 @@ void ListFiller::PushButton5_Click()
     });
     bool open = false;
     trap.step(106, [&] {
-        open = m_context.dialogs->askYesNo(m_context.owner, text(kAppTitle), text(kSamplesQuestion));
+        open =
+            m_context.dialogs->askYesNo(m_context.owner, text(kAppTitle), text(kSamplesQuestion));
     });
     if (!open)
         return;
@@ -109,8 +111,8 @@ void ListFiller::PushButton5_Click()
             m_context.dialogs->message(
                 m_context.owner, text(kAppTitle),
                 QStringLiteral("The folder could not be opened. The sample files are stored "
-                               "here:\n")
-                    + folder,
+                               "here:\n") +
+                    folder,
                 Dialogs::Icon::Information);
         }
     });
@@ -131,7 +133,8 @@ void ListFiller::ListView1_OLEDragDrop(const QStringList& paths)
     items.reserve(paths.size());
     for (const QString& path : paths)
         items.append(WalkItem::dropped(path));
-    enqueue(std::move(items), [this](const QStringList& unreadable) { tellUnreadable(unreadable); });
+    enqueue(std::move(items),
+            [this](const QStringList& unreadable) { tellUnreadable(unreadable); });
 }
 
 void ListFiller::enqueue(QList<WalkItem> items, Done done)
@@ -170,8 +173,8 @@ void ListFiller::tellUnreadable(const QStringList& folders)
     if (folders.size() > kFoldersShown)
         message += QStringLiteral("\n... and %1 more (see the details).")
                        .arg(folders.size() - kFoldersShown);
-    const QString details = folders.size() > kFoldersShown ? folders.join(QLatin1Char('\n'))
-                                                           : QString();
+    const QString details =
+        folders.size() > kFoldersShown ? folders.join(QLatin1Char('\n')) : QString();
     m_context.dialogs->message(m_context.owner, text(kAppTitle), message, Dialogs::Icon::Warning,
                                details);
 }

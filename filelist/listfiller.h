@@ -16,7 +16,6 @@ namespace bw {
 class Dialogs;
 class FileListModel;
 
-inline constexpr char kAppTitle[] = "Brindlewick";
 inline constexpr char kOpenFilesCaption[] = "Add File(s) - Hold Ctrl or Shift to select multiple files";
 inline constexpr char kOpenFilesFilters[] = "All JPG (*.jpeg;*.jpg);;All Files (*.*)";
 inline constexpr char kExtensionPrompt[] =

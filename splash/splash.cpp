@@ -2,6 +2,7 @@
 
 #include "app/besideprogram.h"
 #include "app/centerform.h"
+#include "app/dialogs.h"
 #include "app/helpers.h"
 #include "app/settings.h"
 #include "ui_splash.h"
@@ -91,7 +92,7 @@ void Splash::SplashShow(const QString& programFolder, std::chrono::milliseconds 
         return;
     }
 
-    setWindowTitle(QStringLiteral("Brindlewick"));
+    setWindowTitle(QLatin1String(kAppTitle));
     layOut(QPixmap::fromImage(image));
     // Centred before it shows, so it never jumps.
     CenterForm(this);
