@@ -3,7 +3,8 @@
 # Runs as root, or through sudo; does nothing when everything is present.
 set -eu
 
-PACKAGES="build-essential cmake ninja-build
+# file and dpkg-dev are what packaging the program for Debian needs.
+PACKAGES="build-essential cmake ninja-build file dpkg-dev
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
 libimage-exiftool-perl fonts-liberation xvfb xauth"
 
