@@ -32,23 +32,24 @@ while (defined(my $line = <STDIN>)) {
         my $n = $1;
         my ($out) = map { $args[$_ + 1] } grep { $args[$_] eq '-o' } 0 .. $#args;
         my $src = $args[-3];
-        if ($src =~ /half/) {
+        my $name = basename($src);
+        if ($name =~ /half/) {
             open(my $in, '<:raw', $src) or die;
             my $bytes = do { local $/; <$in> };
             open(my $part, '>:raw', $out) or die;
             print $part substr($bytes, 0, length($bytes) / 2);
             close $part;
         }
-        kill 'KILL', $$ if $src =~ /crash/;
-        sleep 1000 if $src =~ /hang/;
-        if ($src =~ /clash/) {
+        kill 'KILL', $$ if $name =~ /crash/;
+        sleep 1000 if $name =~ /hang/;
+        if ($name =~ /clash/) {
             open(my $other, '>', dirname($out) . '/' . basename($src)) or die;
             print $other "another program's file";
             close $other;
         }
         copy($src, $out) or die "copy: $!";
         print STDERR "{post$n 0}\n";
-        if ($src =~ /slow/) {
+        if ($name =~ /slow/) {
             print "    1 image files created\n{rea";
             select(undef, undef, undef, 0.3);
             print "dy$n}\n";

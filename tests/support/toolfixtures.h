@@ -45,7 +45,7 @@ QStringList folderEntries(const QString& folder);
 
 // A stand-in for ExifTool that speaks its stay_open protocol and copies the
 // source to the output, to inject faults the real one cannot produce on
-// demand. By the source's name: "half" first writes half of the copy,
+// demand. By the source's file name: "half" first writes half of the copy,
 // "crash" then kills the tool, "hang" stops it answering; "clash" puts
 // another file under the output's real name before answering; "slow"
 // splits the answer into pieces. Each start appends its process id to
