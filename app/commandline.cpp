@@ -1,9 +1,12 @@
 #include "app/commandline.h"
 
+#include "app/stopsignals.h"
 #include "filelist/folderwalk.h"
 #include "tagwrite/batchreport.h"
 #include "tagwrite/batchrun.h"
 #include "tagwrite/exiftoollocator.h"
+#include "tagwrite/failurereasons.h"
+#include "tagwrite/outputfiles.h"
 #include "tagwrite/tagtable.h"
 
 #include <QCommandLineParser>
@@ -27,6 +30,62 @@ namespace {
 
 constexpr int kMaxSessions = 16;
 constexpr int kBarWidth = 30;
+
+// Qt's own options for the window, which the window's QApplication takes.
+struct WindowOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr WindowOption kWindowOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowtitle", true},
+    {"qwindowicon", true},     {"geometry", true},
+    {"title", true},           {"icon", true},
+    {"display", true},         {"name", true},
+    {"visual", true},          {"style", true},
+    {"stylesheet", true},      {"session", true},
+    {"fontengine", true},      {"reverse", false},
+    {"widgetcount", false},    {"testability", false},
+    {"sync", false},           {"nograb", false},
+    {"dograb", false},
+};
+
+const WindowOption* findWindowOption(const QString& name)
+{
+    for (const WindowOption& option : kWindowOptions) {
+        if (name == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
+// The names as lines of the help text, with or without a value.
+QString windowOptionNames(bool takingValue)
+{
+    QString text;
+    int column = 0;
+    for (const WindowOption& option : kWindowOptions) {
+        if (option.takesValue != takingValue)
+            continue;
+        const QString name = QStringLiteral(" -") + QLatin1String(option.name);
+        if (column == 0 || column + name.size() > 78) {
+            text += QStringLiteral("\n   ");
+            column = 3;
+        }
+        text += name;
+        column += int(name.size());
+    }
+    return text;
+}
+
+QString windowOptionsHelp()
+{
+    return QStringLiteral("\nQt's window options open the window when they are the only "
+                          "arguments.\n  Each with a value:") +
+           windowOptionNames(true) + QStringLiteral("\n  Alone:") + windowOptionNames(false) +
+           QLatin1Char('\n');
+}
 
 void print(FILE* stream, const QString& text)
 {
@@ -138,11 +197,24 @@ QStringList collectRows(const Options& options, QStringList* unreadable)
     return rows;
 }
 
-int run(const Options& options, const QStringList& rows)
+QString unreadableCount(int folders)
+{
+    return folders == 1 ? QStringLiteral(", 1 folder could not be read")
+                        : QStringLiteral(", %1 folders could not be read").arg(folders);
+}
+
+int run(const Options& options, const QStringList& rows, int unreadableFolders)
 {
     const ExifToolLocation tool = locateExifTool(QCoreApplication::applicationDirPath());
     if (!tool.found()) {
         printLine(stderr, exifToolNotFoundMessage(tool));
+        return kSomeFailed;
+    }
+    QString why;
+    if (!makeOutputFolder(options.output, &why)) {
+        printLine(stderr, outputFolderProblem(options.output, why) +
+                              QStringLiteral(" Choose another with --output DIR, or make this "
+                                             "folder and try again."));
         return kSomeFailed;
     }
 
@@ -160,10 +232,24 @@ int run(const Options& options, const QStringList& rows)
     });
     QObject::connect(&batch, &BatchRun::finished, [&](const BatchSummary& summary) {
         progress.end();
-        printLine(stderr, countsLine(summary));
-        status = summary.failed == 0 && !summary.stopped ? kAllWritten : kSomeFailed;
+        QString counts = countsLine(summary);
+        if (unreadableFolders > 0)
+            counts += unreadableCount(unreadableFolders);
+        printLine(stderr, counts);
+        const bool clean = summary.failed == 0 && !summary.stopped && unreadableFolders == 0;
+        status = clean ? kAllWritten : kSomeFailed;
         QCoreApplication::exit(status);
     });
+
+    // Stopped from outside, ExifTool is ended and no unfinished copy is left behind.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::received, [&](const QString& name) {
+        progress.line(QStringLiteral("Stopped by %1: the files being written were ended and "
+                                     "their unfinished copies removed.")
+                          .arg(name));
+        batch.abort();
+    });
+
     batch.start({rows, QLatin1String(options.tag->label), options.value, options.output});
     QCoreApplication::exec();
     return status;
@@ -174,8 +260,19 @@ int run(const Options& options, const QStringList& rows)
 bool wantsCommandLine(const QStringList& arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments.at(i) != QLatin1String("--self-test"))
+        QString argument = arguments.at(i);
+        if (argument == QLatin1String("--self-test"))
+            continue;
+        if (!argument.startsWith(QLatin1Char('-')))
             return true;
+        // Qt takes "-style fusion", "--style fusion" and "-style=fusion" alike.
+        argument.remove(0, argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const WindowOption* option = findWindowOption(argument.left(equals));
+        if (!option || (equals >= 0 && !option->takesValue))
+            return true;
+        if (option->takesValue && equals < 0)
+            ++i; // its value, whatever it looks like
     }
     return false;
 }
@@ -214,6 +311,7 @@ int runCommandLine(const QStringList& arguments)
     parser.addOptions(
         {tagOption, valueOption, outputOption, extOption, jobsOption, dryRunOption, listOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption helpAllOption(QStringLiteral("help-all"));
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files and folders to change."),
@@ -223,6 +321,10 @@ int runCommandLine(const QStringList& arguments)
         return usageError(parser.errorText());
     if (parser.isSet(helpOption)) {
         print(stdout, parser.helpText());
+        return kAllWritten;
+    }
+    if (parser.isSet(helpAllOption)) {
+        print(stdout, parser.helpText() + windowOptionsHelp());
         return kAllWritten;
     }
     if (parser.isSet(versionOption)) {
@@ -273,17 +375,23 @@ int runCommandLine(const QStringList& arguments)
     const QStringList rows = collectRows(options, &unreadable);
     for (const QString& folder : std::as_const(unreadable))
         printLine(stderr, QStringLiteral("Could not read the folder %1").arg(folder));
-    if (rows.isEmpty())
+    const int unreadableFolders = int(unreadable.size());
+    if (rows.isEmpty() && unreadableFolders == 0)
         return usageError(QStringLiteral("No files to change: the folders named hold no "
                                          "matching files."));
+    if (rows.isEmpty()) {
+        printLine(stderr,
+                  QStringLiteral("0 written, 0 failed") + unreadableCount(unreadableFolders));
+        return kSomeFailed;
+    }
 
     if (options.dryRun) {
         const WritePlan plan = planWrite(rows, options.output);
         for (const WriteJob& job : plan.jobs)
             printLine(stdout, job.source + QLatin1Char('\t') + job.output);
-        return kAllWritten;
+        return unreadableFolders == 0 ? kAllWritten : kSomeFailed;
     }
-    return run(options, rows);
+    return run(options, rows, unreadableFolders);
 }
 
 } // namespace bw

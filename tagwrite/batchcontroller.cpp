@@ -4,6 +4,8 @@
 #include "app/errorreport.h"
 #include "tagwrite/batchreport.h"
 #include "tagwrite/exiftoollocator.h"
+#include "tagwrite/failurereasons.h"
+#include "tagwrite/outputfiles.h"
 
 #include <QDir>
 #include <QProgressBar>
@@ -62,36 +64,47 @@ void BatchController::click(ErrorTrap& trap, const std::function<BatchRequest()>
         return;
     }
 
-    bool folderOk = true;
-    trap.step(104, [&] {
-        // An empty folder would put every copy into the root folder.
-        if (request.outputFolder.trimmed().isEmpty()) {
-            folderOk = false;
-            message(QStringLiteral("Please enter the folder that receives the changed copies "
-                                   "under \"Save Results To This Folder\", or pick one with "
-                                   "the \"...\" button."),
-                    Dialogs::Icon::Warning);
-        } else if (QDir::isRelativePath(request.outputFolder)) {
-            folderOk = false;
-            message(QStringLiteral("The output folder \"%1\" is not a full path. Please enter "
-                                   "a full path, or pick a folder with the \"...\" button.")
-                        .arg(request.outputFolder),
-                    Dialogs::Icon::Warning);
-        }
+    // Checks of our own, numbered apart from the steps of the run itself.
+    QString mistake;
+    trap.step(156, [&] {
+        mistake = outputFolderMistake(request.outputFolder);
+        if (!mistake.isEmpty())
+            message(mistake, Dialogs::Icon::Warning);
     });
-    if (!folderOk)
+    if (!mistake.isEmpty())
         return;
 
     ExifToolLocation tool;
-    trap.step(106, [&] { tool = locateExifTool(m_programFolder); });
-    if (!tool.found()) {
-        trap.step(106, [&] { message(exifToolNotFoundMessage(tool), Dialogs::Icon::Warning); });
+    trap.step(158, [&] {
+        tool = locateExifTool(m_programFolder);
+        if (!tool.found())
+            message(exifToolNotFoundMessage(tool), Dialogs::Icon::Warning);
+    });
+    if (!tool.found())
         return;
-    }
 
+    // Made once here, so that a folder that cannot be made is reported once, with its reason.
+    bool folderMade = false;
+    trap.step(160, [&] {
+        QString why;
+        folderMade = makeOutputFolder(request.outputFolder, &why);
+        if (!folderMade)
+            message(outputFolderProblem(request.outputFolder, why) +
+                        QStringLiteral("\n\nPlease choose another folder under \"Save Results To "
+                                       "This Folder\", or pick one with the \"...\" button."),
+                    Dialogs::Icon::Warning);
+    });
+    if (!folderMade)
+        return;
+
+    trap.step(104, [this] {
+        if (m_view.beginBusy)
+            m_view.beginBusy();
+        m_busy = true;
+    });
+    BatchOptions options = m_options;
+    trap.step(106, [&] { options.program = tool.program; });
     trap.step(108, [&] {
-        BatchOptions options = m_options;
-        options.program = tool.program;
         auto* run = new BatchRun(options, this);
         connect(run, &BatchRun::progress, this, [this](int finished, int total) {
             if (m_view.progressBar && total > 0)
@@ -100,17 +113,38 @@ void BatchController::click(ErrorTrap& trap, const std::function<BatchRequest()>
         connect(run, &BatchRun::finished, this, &BatchController::finish);
         if (!run->start(request)) {
             delete run;
+            endBusy();
             throw StepFailure(QStringLiteral("The tag \"%1\" is not one of the thirteen tags")
                                   .arg(request.tagLabel));
         }
         m_run = run;
-        if (m_view.beginBusy)
-            m_view.beginBusy();
         if (m_view.progressBar)
             m_view.progressBar->setValue(0);
         if (m_view.button)
             m_view.button->setText(stopCaption());
     });
+    if (!m_run)
+        endBusy();
+}
+
+QString BatchController::outputFolderMistake(const QString& folder)
+{
+    // An empty folder would put every copy into the root folder.
+    if (folder.trimmed().isEmpty())
+        return QStringLiteral("Please enter the folder that receives the changed copies under "
+                              "\"Save Results To This Folder\", or pick one with the \"...\" "
+                              "button.");
+    if (QDir::isRelativePath(folder))
+        return QStringLiteral("The output folder \"%1\" is not a full path. Please enter a full "
+                              "path, or pick a folder with the \"...\" button.")
+            .arg(folder);
+    return {};
+}
+
+void BatchController::endBusy()
+{
+    if (std::exchange(m_busy, false) && m_view.endBusy)
+        m_view.endBusy();
 }
 
 void BatchController::finish(const BatchSummary& summary)
@@ -121,8 +155,7 @@ void BatchController::finish(const BatchSummary& summary)
     }
     ErrorTrap trap(QStringLiteral("PushButton3_Click"), m_view.reportFailure);
     trap.step(148, [this] {
-        if (m_view.endBusy)
-            m_view.endBusy();
+        endBusy();
         if (m_view.button)
             m_view.button->setText(startCaption());
     });

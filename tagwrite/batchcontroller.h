@@ -49,13 +49,17 @@ signals:
     void runFinished(const bw::BatchSummary& summary);
 
 private:
+    // What is wrong with the output folder's text, or nothing.
+    static QString outputFolderMistake(const QString& folder);
     void message(const QString& text, Dialogs::Icon icon, const QString& details = {});
     void finish(const BatchSummary& summary);
+    void endBusy(); // only when the busy pointer was shown
 
     View m_view;
     QString m_programFolder;
     BatchOptions m_options;
     QPointer<BatchRun> m_run;
+    bool m_busy = false;
 };
 
 } // namespace bw

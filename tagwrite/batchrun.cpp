@@ -3,10 +3,12 @@
 #include "tagwrite/exiftoolargs.h"
 #include "tagwrite/exiftooloutcome.h"
 #include "tagwrite/exiftoolsession.h"
+#include "tagwrite/failurereasons.h"
+#include "tagwrite/outputfiles.h"
+#include "tagwrite/processrelease.h"
 #include "tagwrite/tagtable.h"
 #include "tagwrite/toolrunner.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -18,16 +20,11 @@ namespace bw {
 
 namespace {
 
-QString timeLimitText(int ms)
+// A name in use: a file, a folder, or a link, even one that points nowhere.
+bool taken(const QString& path)
 {
-    return QStringLiteral("ExifTool gave no answer within %1 seconds and was stopped")
-        .arg(ms / 1000.0);
-}
-
-// A refusal in ExifTool's own form, for outputs renamed by the run itself.
-QString alreadyExists(const WriteJob& job)
-{
-    return QStringLiteral("Error: '%1' already exists - %2").arg(job.output, job.source);
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 } // namespace
@@ -46,8 +43,21 @@ BatchRun::BatchRun(BatchOptions options, QObject* parent)
         m_options.timeLimitMs = defaultTimeLimitMs;
 }
 
-// Sessions and runners are children: their destructors kill what still runs.
-BatchRun::~BatchRun() = default;
+BatchRun::~BatchRun()
+{
+    // The processes are killed first: Windows removes no file a process holds open.
+    QStringList unfinished = m_leftovers;
+    for (Worker& worker : m_workers) {
+        if (worker.job >= 0)
+            unfinished << worker.staging;
+        delete worker.session;
+        delete worker.runner;
+    }
+    for (ExifToolSession* session : m_retiring)
+        delete session;
+    for (const QString& path : std::as_const(unfinished))
+        removeOnceReleased(path);
+}
 
 bool BatchRun::start(const BatchRequest& request)
 {
@@ -57,7 +67,7 @@ bool BatchRun::start(const BatchRequest& request)
 
     m_tag = tag;
     m_value = request.value;
-    m_plan = planFor(request);
+    m_plan = planWrite(request.rows, request.outputFolder);
     m_summary = {};
     m_summary.total = int(m_plan.jobs.size());
     m_started = m_finished = 0;
@@ -65,7 +75,8 @@ bool BatchRun::start(const BatchRequest& request)
     m_stopping = m_ending = false;
     m_folderProblem.clear();
 
-    // One queue per output file; the first listed of a queue runs first.
+    // One queue per output file; the first listed of a queue runs first, so
+    // it is the one written, as in a run of one file after another.
     QHash<QString, int> groupOfKey;
     m_groupOf.assign(m_plan.jobs.size(), 0);
     m_groups.clear();
@@ -83,9 +94,9 @@ bool BatchRun::start(const BatchRequest& request)
 
     // ExifTool creates a missing output folder itself, but one it must run in
     // has to exist before it starts.
-    if (!m_plan.workingDirectory.isEmpty() && !QDir().mkpath(m_plan.workingDirectory))
-        m_folderProblem =
-            QStringLiteral("Could not create the output folder %1").arg(m_plan.workingDirectory);
+    QString why;
+    if (!m_plan.workingDirectory.isEmpty() && !makeOutputFolder(m_plan.workingDirectory, &why))
+        m_folderProblem = outputFolderProblem(m_plan.workingDirectory, why);
 
     m_workers.clear();
     m_workers.resize(size_t(qMin(m_options.sessions, int(m_plan.jobs.size()))));
@@ -100,6 +111,25 @@ void BatchRun::stop()
     if (!m_running || m_stopping)
         return;
     m_stopping = true;
+    maybeFinish();
+}
+
+void BatchRun::abort()
+{
+    if (!m_running)
+        return;
+    m_stopping = true;
+    for (Worker& worker : m_workers) {
+        if (worker.job < 0)
+            continue;
+        // Ended first, so that nothing writes the copy any more.
+        if (worker.runner && worker.runner->isRunning())
+            worker.runner->kill();
+        else if (worker.session)
+            worker.session->end();
+        const int job = std::exchange(worker.job, -1);
+        complete(job, {false, stoppedReason()}, std::exchange(worker.staging, {}));
+    }
     maybeFinish();
 }
 
@@ -166,14 +196,20 @@ bool BatchRun::runJob(Worker& worker, int index)
         return false;
     }
     if (source.isDir()) {
-        complete(index, {false, QStringLiteral("This is a folder, not a file")}, {});
+        complete(index, {false, notAFileReason()}, {});
+        return false;
+    }
+    // ExifTool would write into a folder of that name, or through a link.
+    if (taken(job.output)) {
+        complete(index, {false, alreadyExists(job)}, {});
         return false;
     }
 
     worker.job = index;
-    worker.staging = job.staged ? stagingPath(m_plan, job) : QString();
+    worker.staging = stagingPath(m_plan, job);
     const QStringList arguments =
-        writeArguments(outputArgument(m_plan, job, worker.staging), *m_tag, m_value, job.source);
+        exiftoolargs::commonArguments() +
+        writeArguments(outputArgument(m_plan, worker.staging), *m_tag, m_value, job.source);
     const int limit = m_options.timeLimitMs(source.size());
     worker.limitMs = limit;
 
@@ -185,12 +221,14 @@ bool BatchRun::runJob(Worker& worker, int index)
             connect(worker.runner, &ToolRunner::finished, this,
                     [this, w](int result) { onRunnerFinished(w, result); });
         }
+        QByteArray input;
+        const QStringList processArguments = exiftoolargs::processArguments(arguments, &input);
         worker.runner->setWorkingDirectory(m_plan.workingDirectory);
         worker.runner->setTimeLimit(std::chrono::milliseconds(limit));
-        worker.runner->start(m_options.program, exiftoolargs::commonArguments() + arguments, 0);
+        worker.runner->setStandardInput(input);
+        worker.runner->start(m_options.program, processArguments, 0);
     } else {
-        worker.session->send(exiftoolargs::commonArguments() + arguments,
-                             std::chrono::milliseconds(limit));
+        worker.session->send(arguments, std::chrono::milliseconds(limit));
     }
     return true;
 }
@@ -209,7 +247,7 @@ void BatchRun::onReply(int w, ExifToolSession* session, const ToolReply& reply, 
         m_retiring.insert(session);
     }
     if (job >= 0)
-        complete(job, judgeReply(reply), staging);
+        complete(job, judgeReply(reply, m_value.isEmpty()), staging);
     pump();
 }
 
@@ -221,6 +259,7 @@ void BatchRun::onSessionEnded(int w, ExifToolSession* session)
     else if (m_retiring.erase(session) == 0)
         return;
     session->deleteLater();
+    removeLeftovers();
     if (m_ending)
         maybeFinish();
     else
@@ -236,40 +275,55 @@ void BatchRun::onRunnerFinished(int w, int result)
     reply.err = runner.standardError();
     reply.status = result;
     if (runner.launchFailed())
-        reply.failure = QStringLiteral("ExifTool could not be started: ") + runner.errorString();
+        reply.failure = launchFailedReason(runner.errorString());
     else if (runner.timedOut())
-        reply.failure = timeLimitText(worker.limitMs);
+        reply.failure = timedOutReason(std::chrono::milliseconds(worker.limitMs));
     else if (runner.crashed())
-        reply.failure = QStringLiteral("ExifTool crashed");
+        reply.failure = crashedReason();
+    removeLeftovers();
     const int job = std::exchange(worker.job, -1);
     const QString staging = std::exchange(worker.staging, {});
     if (job >= 0)
-        complete(job, judgeReply(reply), staging);
-    pump();
+        complete(job, judgeReply(reply, m_value.isEmpty()), staging);
+    if (m_ending)
+        maybeFinish();
+    else
+        pump();
+}
+
+QString BatchRun::alreadyExists(const WriteJob& job) const
+{
+    return alreadyExistsReason(job.output, job.source,
+                               QFileInfo(job.source) == QFileInfo(job.output));
+}
+
+bool BatchRun::discard(const QString& staging)
+{
+    if (!taken(staging))
+        return false;
+    if (!QFile::remove(staging))
+        m_leftovers << staging;
+    return true;
+}
+
+void BatchRun::removeLeftovers()
+{
+    m_leftovers.removeIf([](const QString& path) { return QFile::remove(path) || !taken(path); });
 }
 
 void BatchRun::complete(int index, FileOutcome outcome, const QString& staging)
 {
     const WriteJob& job = m_plan.jobs.at(index);
-    if (outcome.copiedUnchanged) {
-        // ExifTool made this copy just now (it never replaces a file) but
-        // without the value; kept, it would block the next run as "already exists".
-        const QString copy = staging.isEmpty() ? job.output : staging;
-        if (QFile::remove(copy))
-            outcome.reason += QStringLiteral("\nThe unchanged copy was removed.");
-    }
     if (!staging.isEmpty()) {
-        if (outcome.written) {
-            // QFile::rename never replaces an existing file.
-            const QFileInfo target(job.output);
-            if (target.exists() || target.isSymLink())
-                outcome = {false, alreadyExists(job)};
-            else if (!QFile::rename(staging, job.output))
-                outcome = {false,
-                           QStringLiteral("Could not rename %1 to %2").arg(staging, job.output)};
-        }
-        if (!outcome.written && QFileInfo::exists(staging))
-            QFile::remove(staging); // made by this run
+        QString why;
+        bool nameTaken = false;
+        if (outcome.written && !moveWithoutReplacing(staging, job.output, &why, &nameTaken))
+            outcome = {false, nameTaken ? alreadyExists(job)
+                                        : renameFailedReason(staging, job.output, why)};
+        // Only this run made the staging file: ExifTool's copy without the
+        // value, or one it did not finish.
+        if (!outcome.written && discard(staging) && outcome.copiedUnchanged)
+            outcome.reason += QLatin1Char('\n') + unchangedCopyRemovedNote();
     }
 
     FileResult result{index, job.source, job.output, outcome.written, outcome.reason};
@@ -292,7 +346,7 @@ void BatchRun::complete(int index, FileOutcome outcome, const QString& staging)
 bool BatchRun::anyRunning() const
 {
     for (const Worker& worker : m_workers) {
-        if (worker.job >= 0)
+        if (worker.job >= 0 || (worker.runner && worker.runner->isRunning()))
             return true;
     }
     return false;
@@ -317,6 +371,7 @@ void BatchRun::maybeFinish()
         if (worker.session)
             return; // its ended() comes back here
     }
+    removeLeftovers();
     m_running = false;
     m_summary.stopped = m_stopping;
     m_summary.notStarted = m_summary.total - m_finished;

@@ -58,8 +58,10 @@ struct BatchOptions {
 // As many as there are cores, at most 4.
 int defaultSessionCount();
 
-// Its signals come while it works: a receiver may call stop(), but must not
-// delete the run other than by deleteLater().
+// Its signals come while it works: a receiver may call stop() or abort(), but
+// must not delete the run other than by deleteLater(). Destroyed while it
+// works, it kills its ExifTool processes without waiting for them and removes
+// the copies they had not finished.
 class BatchRun : public QObject {
     Q_OBJECT
 
@@ -72,15 +74,10 @@ public:
     bool start(const BatchRequest& request);
     // Files being written finish; no more start. finished() follows.
     void stop();
+    // As stop(), but files being written are not waited for: ExifTool is
+    // ended at once, and they fail with their unfinished copies removed.
+    void abort();
     bool isRunning() const { return m_running; }
-
-    const WritePlan& plan() const { return m_plan; }
-    // Files whose outputs name the same file run one after another in list
-    // order, so the first listed is the one written.
-    static WritePlan planFor(const BatchRequest& request)
-    {
-        return planWrite(request.rows, request.outputFolder);
-    }
 
 signals:
     void progress(int finished, int total);
@@ -95,7 +92,7 @@ private:
         bool perProcess = false; // its session could not be started
         int job = -1;            // the running job, -1 when idle
         int limitMs = 0;
-        QString staging;
+        QString staging; // what ExifTool writes for the running job
     };
 
     void pump();
@@ -105,6 +102,9 @@ private:
     void onSessionEnded(int worker, ExifToolSession* session);
     void onRunnerFinished(int worker, int result);
     void complete(int job, FileOutcome outcome, const QString& staging);
+    QString alreadyExists(const WriteJob& job) const;
+    bool discard(const QString& staging);
+    void removeLeftovers();
     void maybeFinish();
     bool anyRunning() const;
 
@@ -115,6 +115,8 @@ private:
     QString m_folderProblem;
     std::vector<Worker> m_workers;
     std::set<ExifToolSession*> m_retiring; // lost sessions not yet ended
+    // Copies of this run that a process still held open (Windows): removed once it is gone.
+    QStringList m_leftovers;
 
     std::vector<int> m_groupOf;
     std::vector<std::deque<int>> m_groups;

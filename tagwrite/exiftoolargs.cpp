@@ -1,5 +1,7 @@
 #include "tagwrite/exiftoolargs.h"
 
+#include <algorithm>
+
 namespace bw::exiftoolargs {
 
 namespace {
@@ -12,6 +14,16 @@ QString entity(char16_t c)
 bool isControl(char16_t c)
 {
     return c < 0x20 || c == 0x7f;
+}
+
+// Arguments are UTF-8; without this, Windows file names would be read in the ANSI code page.
+QStringList fileNameEncoding()
+{
+#ifdef Q_OS_WIN
+    return {QStringLiteral("-charset"), QStringLiteral("filename=utf8")};
+#else
+    return {};
+#endif
 }
 
 } // namespace
@@ -83,12 +95,21 @@ QStringList sessionArguments()
 {
     QStringList arguments{QStringLiteral("-stay_open"), QStringLiteral("True"),
                           QStringLiteral("-@"), QStringLiteral("-")};
-#ifdef Q_OS_WIN
-    // Arguments are UTF-8; without this, Windows file names would be read in the ANSI code page.
-    arguments << QStringLiteral("-common_args") << QStringLiteral("-charset")
-              << QStringLiteral("filename=utf8");
-#endif
+    const QStringList encoding = fileNameEncoding();
+    if (!encoding.isEmpty())
+        arguments << QStringLiteral("-common_args") << encoding;
     return arguments;
+}
+
+QStringList processArguments(const QStringList& arguments, QByteArray* input)
+{
+    input->clear();
+    // Only a path with a line break does not fit, and no Windows path holds one.
+    if (!std::all_of(arguments.cbegin(), arguments.cend(), fitsOnLine))
+        return arguments;
+    for (const QString& argument : arguments)
+        *input += argument.toUtf8() + '\n';
+    return fileNameEncoding() << QStringLiteral("-@") << QStringLiteral("-");
 }
 
 QByteArray commandBlock(const QStringList& arguments, int id)

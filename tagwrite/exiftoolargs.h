@@ -29,6 +29,12 @@ QStringList sessionArguments();
 // Arguments every command needs, in a session or in a process of its own.
 QStringList commonArguments();
 
+// The command line of a process of its own for one command, and what it
+// reads on standard input. The arguments travel as UTF-8 lines there, as in
+// a session and with the same file name encoding, when every one fits on a
+// line; otherwise on the command line.
+QStringList processArguments(const QStringList& arguments, QByteArray* input);
+
 // The UTF-8 lines of one command: the arguments, then the markers "-echo4
 // {post<id> ${status}}" and "-execute<id>". Every argument must fit on a line.
 QByteArray commandBlock(const QStringList& arguments, int id);

@@ -1,5 +1,7 @@
 #include "tagwrite/exiftooloutcome.h"
 
+#include "tagwrite/failurereasons.h"
+
 #include <QStringList>
 
 namespace bw {
@@ -28,7 +30,7 @@ bool anyStartsWith(const QStringList& lines, QLatin1String prefix)
 
 } // namespace
 
-FileOutcome judgeReply(const ToolReply& reply)
+FileOutcome judgeReply(const ToolReply& reply, bool valueIsEmpty)
 {
     const QStringList out = linesOf(reply.out);
     const QStringList err = linesOf(reply.err);
@@ -45,10 +47,8 @@ FileOutcome judgeReply(const ToolReply& reply)
     const bool warned = anyStartsWith(err, QLatin1String("Warning:"));
     if (!failed && out.contains(QLatin1String("1 image files created")))
         return {true, {}};
-    // A copy without a change and without a word against it holds what was
-    // asked: an empty value for a tag the source did not have.
     const bool copied = out.contains(QLatin1String("1 image files copied"));
-    if (copied && !failed && !warned)
+    if (copied && !failed && !warned && valueIsEmpty)
         return {true, {}};
 
     FileOutcome outcome;
@@ -58,6 +58,8 @@ FileOutcome judgeReply(const ToolReply& reply)
         if (line.endsWith(QLatin1String("image files copied")) || line.startsWith(error))
             reason << line;
     }
+    if (copied && !failed)
+        reason << copiedWithoutTagReason(warned);
     if (reason.isEmpty())
         reason = out;
     if (reason.isEmpty())

@@ -21,10 +21,12 @@ struct FileOutcome {
     bool copiedUnchanged = false;
 };
 
-// Written only when ExifTool reports "1 image files created" with no error,
-// or "copied" with neither warning nor error (nothing needed changing). A copy
-// with a warning (a value it could not write), "already exists", unreadable
-// sources and every missing answer are failures.
-FileOutcome judgeReply(const ToolReply& reply);
+// Written only when ExifTool reports "1 image files created" with no error.
+// "copied" means the tag was not written: that is what was asked only when
+// the value is empty (removing a tag the file did not have) and nothing was
+// said against it. A copy with a warning (a value it could not write), one
+// without (a kind of file that cannot hold the tag), "already exists",
+// unreadable sources and every missing answer are failures.
+FileOutcome judgeReply(const ToolReply& reply, bool valueIsEmpty);
 
 } // namespace bw

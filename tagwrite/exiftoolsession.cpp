@@ -1,6 +1,8 @@
 #include "tagwrite/exiftoolsession.h"
 
 #include "tagwrite/exiftoolargs.h"
+#include "tagwrite/failurereasons.h"
+#include "tagwrite/processrelease.h"
 #include "tagwrite/processsetup.h"
 
 namespace bw {
@@ -34,49 +36,41 @@ bool takeMarker(QByteArray& buffer, const QByteArray& prefix, QByteArray* inner)
 
 QString exitText(int exitCode, QProcess::ExitStatus status)
 {
-    return status == QProcess::CrashExit
-               ? QStringLiteral("ExifTool crashed")
-               : QStringLiteral("ExifTool ended unexpectedly with exit code %1").arg(exitCode);
+    return status == QProcess::CrashExit ? crashedReason() : endedEarlyReason(exitCode);
 }
 
 } // namespace
 
 ExifToolSession::ExifToolSession(QString program, QObject* parent)
-    : QObject(parent), m_program(std::move(program))
+    : QObject(parent), m_program(std::move(program)), m_process(new QProcess(this))
 {
     m_limit.setSingleShot(true);
     m_grace.setSingleShot(true);
     m_grace.setInterval(std::chrono::seconds(2));
-    applyWindowStyle(m_process, 0);
-    endWithThisProgram(m_process);
+    applyWindowStyle(*m_process, 0);
+    endWithThisProgram(*m_process);
 
-    connect(&m_process, &QProcess::started, this, [this] {
+    connect(m_process, &QProcess::started, this, [this] {
         m_state = State::Idle;
         emit started();
     });
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &ExifToolSession::readOut);
-    connect(&m_process, &QProcess::readyReadStandardError, this, &ExifToolSession::readErr);
-    connect(&m_process, &QProcess::finished, this, &ExifToolSession::onFinished);
-    connect(&m_process, &QProcess::errorOccurred, this, &ExifToolSession::onError);
-    connect(&m_limit, &QTimer::timeout, this, [this] {
-        lose(QStringLiteral("ExifTool gave no answer within %1 seconds and was stopped")
-                 .arg(double(m_timeLimit.count()) / 1000.0));
-    });
-    connect(&m_grace, &QTimer::timeout, this, [this] { m_process.kill(); });
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &ExifToolSession::readOut);
+    connect(m_process, &QProcess::readyReadStandardError, this, &ExifToolSession::readErr);
+    connect(m_process, &QProcess::finished, this, &ExifToolSession::onFinished);
+    connect(m_process, &QProcess::errorOccurred, this, &ExifToolSession::onError);
+    connect(&m_limit, &QTimer::timeout, this, [this] { lose(timedOutReason(m_timeLimit)); });
+    connect(&m_grace, &QTimer::timeout, this, [this] { m_process->kill(); });
 }
 
 ExifToolSession::~ExifToolSession()
 {
-    m_process.disconnect(this);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(1000);
-    }
+    m_process->disconnect(this);
+    killAndRelease(m_process);
 }
 
 void ExifToolSession::setWorkingDirectory(const QString& folder)
 {
-    m_process.setWorkingDirectory(folder);
+    m_process->setWorkingDirectory(folder);
 }
 
 void ExifToolSession::setGracePeriod(std::chrono::milliseconds grace)
@@ -89,7 +83,7 @@ void ExifToolSession::start()
     if (m_state != State::NotStarted)
         return;
     m_state = State::Starting;
-    m_process.start(m_program, exiftoolargs::sessionArguments());
+    m_process->start(m_program, exiftoolargs::sessionArguments());
 }
 
 void ExifToolSession::send(const QStringList& arguments, std::chrono::milliseconds timeLimit)
@@ -103,7 +97,7 @@ void ExifToolSession::send(const QStringList& arguments, std::chrono::millisecon
     m_state = State::Busy;
     m_timeLimit = timeLimit;
     m_limit.start(timeLimit);
-    m_process.write(exiftoolargs::commandBlock(arguments, m_commandId));
+    m_process->write(exiftoolargs::commandBlock(arguments, m_commandId));
 }
 
 void ExifToolSession::end()
@@ -120,11 +114,11 @@ void ExifToolSession::end()
     case State::Busy:
         m_limit.stop();
         m_state = State::Ending;
-        m_process.kill();
+        m_process->kill();
         return;
     case State::Idle:
         m_state = State::Ending;
-        m_process.write(exiftoolargs::endSessionBlock());
+        m_process->write(exiftoolargs::endSessionBlock());
         m_grace.start();
         return;
     }
@@ -132,7 +126,7 @@ void ExifToolSession::end()
 
 void ExifToolSession::readOut()
 {
-    m_out += m_process.readAllStandardOutput();
+    m_out += m_process->readAllStandardOutput();
     if (m_state == State::Busy && !m_outDone)
         m_outDone = takeMarker(m_out, exiftoolargs::readyMarkerPrefix(m_commandId), nullptr);
     completeIfAnswered();
@@ -140,7 +134,7 @@ void ExifToolSession::readOut()
 
 void ExifToolSession::readErr()
 {
-    m_err += m_process.readAllStandardError();
+    m_err += m_process->readAllStandardError();
     QByteArray status;
     if (m_state == State::Busy && !m_errDone &&
         takeMarker(m_err, exiftoolargs::postMarkerPrefix(m_commandId), &status)) {
@@ -171,19 +165,19 @@ void ExifToolSession::lose(const QString& reason)
     const bool wasBusy = m_state == State::Busy;
     m_limit.stop();
     m_state = State::Ending;
-    if (m_process.state() != QProcess::NotRunning)
-        m_process.kill();
+    if (m_process->state() != QProcess::NotRunning)
+        m_process->kill();
     if (wasBusy) {
         // What the process wrote before it died still belongs to this command.
-        m_out += m_process.readAllStandardOutput();
-        m_err += m_process.readAllStandardError();
+        m_out += m_process->readAllStandardOutput();
+        m_err += m_process->readAllStandardError();
         ToolReply reply;
         reply.out = std::exchange(m_out, {});
         reply.err = std::exchange(m_err, {});
         reply.failure = reason;
         emit replied(reply, true);
     }
-    if (m_process.state() == QProcess::NotRunning)
+    if (m_process->state() == QProcess::NotRunning)
         setEnded();
 }
 
@@ -206,7 +200,7 @@ void ExifToolSession::onError(QProcess::ProcessError error)
     if (asked)
         emit ended();
     else
-        emit failedToStart(m_process.errorString());
+        emit failedToStart(m_process->errorString());
 }
 
 void ExifToolSession::setEnded()

@@ -11,15 +11,13 @@
 
 // One ExifTool process kept open with "-stay_open True -@ -", running one
 // command at a time. Everything is driven by the process's signals: nothing
-// here waits, except the destructor, which kills what is left.
+// here waits, not even the destructor, which kills what is left.
 namespace bw {
 
 class ExifToolSession : public QObject {
     Q_OBJECT
 
 public:
-    enum class State { NotStarted, Starting, Idle, Busy, Ending, Ended };
-
     explicit ExifToolSession(QString program, QObject* parent = nullptr);
     ~ExifToolSession() override;
 
@@ -29,7 +27,6 @@ public:
     void setGracePeriod(std::chrono::milliseconds grace);
 
     void start();
-    State state() const { return m_state; }
     bool isIdle() const { return m_state == State::Idle; }
 
     // Runs one command; only while idle. Every argument must fit on a line
@@ -51,6 +48,8 @@ signals:
     void ended();
 
 private:
+    enum class State { NotStarted, Starting, Idle, Busy, Ending, Ended };
+
     void readOut();
     void readErr();
     void completeIfAnswered();
@@ -60,7 +59,7 @@ private:
     void setEnded();
 
     QString m_program;
-    QProcess m_process;
+    QProcess* m_process;
     QTimer m_limit;
     QTimer m_grace;
     State m_state = State::NotStarted;

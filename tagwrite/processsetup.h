@@ -10,7 +10,8 @@ namespace bw {
 void applyWindowStyle(QProcess& process, int windowStyle);
 
 // Makes the child end when this program ends, even when the program is
-// killed, where the platform allows it (Linux).
+// killed, where the platform allows it: on Linux; on Windows together with
+// any process the child starts.
 void endWithThisProgram(QProcess& process);
 
 } // namespace bw

@@ -26,10 +26,49 @@ void applyWindowStyle(QProcess& process, int windowStyle)
     });
 }
 
-void endWithThisProgram(QProcess&)
+namespace {
+
+// Closing the job, which the system does at the latest when this program
+// ends, ends every process in it: the child and any it started (exiftool.exe
+// may start perl), which killing the child alone would leave running.
+class JobHandle : public QObject {
+public:
+    JobHandle(HANDLE job, QObject* parent) : QObject(parent), m_job(job) {}
+    ~JobHandle() override { ::CloseHandle(m_job); }
+
+private:
+    HANDLE m_job;
+};
+
+void putInJob(QProcess& process)
 {
-    // Windows ends no child with its parent by itself; the owners kill their
-    // processes when they are destroyed.
+    HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+    if (!job)
+        return;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    HANDLE child =
+        ::OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(process.processId()));
+    const bool assigned = child &&
+                          ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
+                                                    DWORD(sizeof limits)) &&
+                          ::AssignProcessToJobObject(job, child);
+    if (child)
+        ::CloseHandle(child);
+    if (!assigned) {
+        ::CloseHandle(job);
+        return;
+    }
+    auto* holder = new JobHandle(job, &process);
+    QObject::connect(&process, &QProcess::finished, holder, &QObject::deleteLater);
+}
+
+} // namespace
+
+void endWithThisProgram(QProcess& process)
+{
+    // Right after the start, before the child has had time to start others.
+    QObject::connect(&process, &QProcess::started, &process, [&process] { putInJob(process); });
 }
 
 } // namespace bw

@@ -1,5 +1,6 @@
 #include "tagwrite/toolrunner.h"
 
+#include "tagwrite/processrelease.h"
 #include "tagwrite/processsetup.h"
 
 #include <QDir>
@@ -47,13 +48,13 @@ ToolRunner::~ToolRunner()
         return;
     m_process->disconnect(this);
     if (m_endWithProgram) {
-        m_process->kill();
-        m_process->waitForFinished(1000);
+        killAndRelease(m_process);
         return;
     }
     // Destroying a QProcess kills its child; a started program is only
     // observed, so the object is let go and the child runs on.
     m_process->setParent(nullptr);
+    connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
     m_process = nullptr;
 }
 
@@ -75,6 +76,17 @@ void ToolRunner::setEndWithProgram(bool end)
 void ToolRunner::setTimeLimit(std::chrono::milliseconds limit)
 {
     m_limit.setInterval(limit);
+}
+
+void ToolRunner::setStandardInput(const QByteArray& input)
+{
+    m_input = input;
+}
+
+void ToolRunner::kill()
+{
+    if (m_process && m_running)
+        m_process->kill();
 }
 
 void ToolRunner::startCommandLine(const QString& commandLine, int windowStyle)
@@ -125,6 +137,11 @@ void ToolRunner::start(const QString& program, const QStringList& arguments, int
     if (m_limit.interval() > 0)
         m_limit.start();
     m_process->start(program, arguments);
+    if (!m_input.isEmpty() && m_process->state() != QProcess::NotRunning) {
+        // Kept until the pipe takes it.
+        m_process->write(m_input);
+        m_process->closeWriteChannel();
+    }
 }
 
 void ToolRunner::launchFailure(int number, const QString& why)

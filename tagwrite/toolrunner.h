@@ -38,10 +38,14 @@ public:
     void setEndWithProgram(bool end);
     // Kill the process when it runs longer; no limit by default.
     void setTimeLimit(std::chrono::milliseconds limit);
+    // Written to the process's standard input as it starts, which is then closed.
+    void setStandardInput(const QByteArray& input);
 
     void start(const QString& program, const QStringList& arguments, int windowStyle = 0);
     // The command line is split as a shell would, but no shell runs it.
     void startCommandLine(const QString& commandLine, int windowStyle = 6);
+    // Ends the running process at once; finished() follows.
+    void kill();
 
     bool isRunning() const { return m_running; }
     QByteArray standardOutput() const { return m_out; }
@@ -63,6 +67,7 @@ private:
     QProcess* m_process = nullptr;
     QTimer m_limit;
     QString m_workingDirectory;
+    QByteArray m_input;
     bool m_endWithProgram = false;
     bool m_running = false;
     bool m_crashed = false;

@@ -20,16 +20,12 @@ QString absolute(const QString& path)
     return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
 }
 
-// Equal keys for paths that name the same file: cleaned, and without case
-// where the file system ignores it.
+// Equal keys for paths that may name the same file: cleaned, and without
+// case, which a FAT memory card ignores on every platform. Files put in one
+// queue needlessly cost nothing but their turn.
 QString groupKeyOf(const QString& path)
 {
-    const QString key = QDir::cleanPath(QDir::fromNativeSeparators(path));
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return key.toCaseFolded();
-#else
-    return key;
-#endif
+    return QDir::cleanPath(QDir::fromNativeSeparators(path)).toCaseFolded();
 }
 
 QString folderPart(const QString& path)
@@ -52,7 +48,6 @@ WritePlan planWrite(const QStringList& rows, const QString& outputFolder)
         job.source = absolute(row);
         job.output = absolute(pathtext::joinRepaired(outputFolder, name));
         job.groupKey = groupKeyOf(job.output);
-        job.staged = name.contains(QLatin1Char('%'));
         job.ownProcess =
             !exiftoolargs::fitsOnLine(job.source) || !exiftoolargs::fitsOnLine(job.output);
         plan.jobs << job;
@@ -76,17 +71,17 @@ QString stagingPath(const WritePlan& plan, const WriteJob& job)
                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
                 .arg(suffix);
         const QString path = plan.outputDirectory + name;
-        if (!QFileInfo::exists(path))
+        const QFileInfo taken(path);
+        if (!taken.exists() && !taken.isSymLink())
             return path;
     }
 }
 
-QString outputArgument(const WritePlan& plan, const WriteJob& job, const QString& stagingPath)
+QString outputArgument(const WritePlan& plan, const QString& stagingPath)
 {
-    const QString& target = job.staged ? stagingPath : job.output;
     if (plan.workingDirectory.isEmpty())
-        return target;
-    return QStringLiteral(".") + pathtext::separator() + FileNameFromPath(target);
+        return stagingPath;
+    return QStringLiteral(".") + pathtext::separator() + FileNameFromPath(stagingPath);
 }
 
 QStringList writeArguments(const QString& outputArgument, const TagOption& tag,

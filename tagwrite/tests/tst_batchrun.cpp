@@ -25,6 +25,12 @@ private slots:
     void outputFolderWithPercentSign();
     void failuresKeepExifToolsWords();
     void invalidDateIsAFailureAndLeavesNoCopy();
+    void fileThatCannotHoldTheTag_data();
+    void fileThatCannotHoldTheTag();
+    void outputNameTakenByAFolderOrALink_data();
+    void outputNameTakenByAFolderOrALink();
+    void outputFolderIsTheFilesOwnFolder();
+    void outputsDifferingOnlyInCaseShareAQueue();
     void unwritableOutputFolder();
     void missingToolFailsEveryFile();
     void stopLetsRunningFilesFinishAndStartsNoMore();
@@ -233,6 +239,92 @@ void TestBatchRun::invalidDateIsAFailureAndLeavesNoCopy()
              qPrintable(run.summary.failures.first().reason));
     QVERIFY(!QFileInfo::exists(m_out + "/a.jpg"));
     verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::fileThatCannotHoldTheTag_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a value is not written") << "T" << false;
+    QTest::newRow("an empty value leaves nothing to remove") << "" << true;
+}
+
+void TestBatchRun::fileThatCannotHoldTheTag()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, written);
+    // A GIF holds no EXIF: ExifTool copies it unchanged and warns of nothing.
+    const QString gif = m_src + "/a.gif";
+    QVERIFY(writeFile(gif, QByteArray::fromHex("47494638396101000100800000000000ffffff21f904010000"
+                                               "00002c00000000010001000002024401003b")));
+    m_originals.insert(gif, readBytes(gif));
+    const RunRecord run = runBatch({{gif}, "Title", value, m_out});
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.written, written ? 1 : 0);
+    if (written) {
+        QCOMPARE(folderEntries(m_out), QStringList({"a.gif"}));
+    } else {
+        const QString reason = run.summary.failures.first().reason;
+        QVERIFY2(reason.contains("copied the file without writing the tag"), qPrintable(reason));
+        QVERIFY2(reason.contains("unchanged copy was removed"), qPrintable(reason));
+        QCOMPARE(folderEntries(m_out), QStringList());
+    }
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::outputNameTakenByAFolderOrALink_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("a value ExifTool writes") << "Title" << "T";
+    QTest::newRow("a value ExifTool refuses") << "Date and Time Taken" << "hello";
+}
+
+void TestBatchRun::outputNameTakenByAFolderOrALink()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    const QStringList rows{source("folder.jpg"), source("link.jpg"), source("dangling.jpg")};
+    QVERIFY(QDir().mkpath(m_out + "/folder.jpg"));
+    const QString target = m_dir->filePath("elsewhere/target.jpg");
+    QVERIFY(writeFile(target, "the link's file"));
+    QVERIFY(QFile::link(target, m_out + "/link.jpg"));
+    const QString nowhere = m_dir->filePath("elsewhere/nowhere.jpg");
+    QVERIFY(QFile::link(nowhere, m_out + "/dangling.jpg"));
+
+    const RunRecord run = runBatch({rows, label, value, m_out});
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.written, 0);
+    QCOMPARE(run.summary.failed, 3);
+    for (const FileResult& f : run.summary.failures)
+        QVERIFY2(f.reason.contains("already exists"), qPrintable(f.reason));
+    QCOMPARE(folderEntries(m_out), QStringList({"dangling.jpg", "folder.jpg", "link.jpg"}));
+    QCOMPARE(folderEntries(m_out + "/folder.jpg"), QStringList());
+    QCOMPARE(QFileInfo(m_out + "/link.jpg").symLinkTarget(), target);
+    QCOMPARE(readBytes(target), QByteArray("the link's file"));
+    QVERIFY(QFileInfo(m_out + "/dangling.jpg").isSymLink());
+    QVERIFY(!QFileInfo::exists(nowhere));
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::outputFolderIsTheFilesOwnFolder()
+{
+    const QString a = source("a.jpg");
+    const RunRecord run = runBatch({{a}, "Title", "T", m_src});
+    QCOMPARE(run.summary.failed, 1);
+    const QString reason = run.summary.failures.first().reason;
+    QVERIFY2(reason.contains("already exists"), qPrintable(reason));
+    QVERIFY2(reason.contains("the file's own folder"), qPrintable(reason));
+    QCOMPARE(folderEntries(m_src), QStringList({"a.jpg"}));
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::outputsDifferingOnlyInCaseShareAQueue()
+{
+    // Some file systems (a memory card's) take these for one name on any platform.
+    const WritePlan plan = planWrite({"/p/one/A.JPG", "/p/two/a.jpg", "/p/three/b.jpg"}, "/out");
+    QCOMPARE(plan.jobs[0].groupKey, plan.jobs[1].groupKey);
+    QVERIFY(plan.jobs[0].groupKey != plan.jobs[2].groupKey);
 }
 
 void TestBatchRun::unwritableOutputFolder()

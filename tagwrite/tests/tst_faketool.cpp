@@ -10,56 +10,9 @@
 using namespace bw;
 using namespace bw::test;
 
-namespace {
-
-// Speaks ExifTool's stay_open protocol and copies the source to the output.
-// A source whose name holds "crash" kills the tool, "hang" makes it stop
-// answering, "slow" splits its answer into pieces. Each start appends its
-// process id to <script>.pids.
-const char kFakeTool[] = R"PERL(#!/usr/bin/perl
-use strict;
-use warnings;
-use File::Copy;
-use IO::Handle;
-STDOUT->autoflush(1);
-STDERR->autoflush(1);
-open(my $log, '>>', "$0.pids") or die;
-print $log "$$\n";
-close $log;
-my @args;
-while (defined(my $line = <STDIN>)) {
-    chomp $line;
-    if ($line =~ /^-execute(\d+)$/) {
-        my $n = $1;
-        my ($out) = map { $args[$_ + 1] } grep { $args[$_] eq '-o' } 0 .. $#args;
-        my $src = $args[-3];
-        kill 'KILL', $$ if $src =~ /crash/;
-        sleep 1000 if $src =~ /hang/;
-        copy($src, $out) or die "copy: $!";
-        print STDERR "{post$n 0}\n";
-        if ($src =~ /slow/) {
-            print "    1 image files created\n{rea";
-            select(undef, undef, undef, 0.3);
-            print "dy$n}\n";
-        } else {
-            print "    1 image files created\n{ready$n}\n";
-        }
-        @args = ();
-    } elsif ($line eq 'False' && @args && $args[-1] eq '-stay_open') {
-        exit 0;
-    } else {
-        push @args, $line;
-    }
-}
-)PERL";
-
-bool processExists(qint64 pid)
-{
-    return QFileInfo::exists(QString("/proc/%1").arg(pid));
-}
-
-} // namespace
-
+// Faults the real ExifTool cannot produce on demand, from a stand-in that
+// speaks its protocol: crashes, hangs, half-written copies, a file that
+// appears under the output's name while the copy is made.
 class TestFakeTool : public QObject {
     Q_OBJECT
 
@@ -67,86 +20,122 @@ private slots:
     void init();
     void crashAndHangFailOneFileEachAndTheRunGoesOn();
     void answersSplitIntoPiecesAreJoined();
+    void fileThatAppearsMeanwhileIsNotReplaced();
+    void destroyingARunningRunLeavesNoProcessNorCopy();
 
 private:
-    QList<qint64> startedPids() const;
     QStringList makeSources(const QStringList& names);
+    BatchOptions options() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_tool;
+    QString m_src;
+    QString m_out;
 };
 
 void TestFakeTool::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_tool = m_dir->filePath("fake-exiftool");
-    QVERIFY(writeFile(m_tool, kFakeTool));
-    QVERIFY(QFile::setPermissions(m_tool, QFile::permissions(m_tool) | QFileDevice::ExeOwner));
-}
-
-QList<qint64> TestFakeTool::startedPids() const
-{
-    QList<qint64> pids;
-    for (const QByteArray& line : readBytes(m_tool + ".pids").split('\n')) {
-        if (!line.isEmpty())
-            pids << line.toLongLong();
-    }
-    return pids;
+    QVERIFY(writeFakeExifTool(m_tool));
+    m_src = m_dir->filePath("src");
+    m_out = m_dir->filePath("out");
+    QVERIFY(QDir().mkpath(m_src));
+    QVERIFY(QDir().mkpath(m_out));
 }
 
 QStringList TestFakeTool::makeSources(const QStringList& names)
 {
     QStringList rows;
     for (const QString& name : names) {
-        rows << m_dir->filePath(name);
-        writeJpeg(rows.last());
+        rows << m_src + '/' + name;
+        writeJpeg(rows.last(), {64, 48});
     }
     return rows;
 }
 
-void TestFakeTool::crashAndHangFailOneFileEachAndTheRunGoesOn()
+BatchOptions TestFakeTool::options() const
 {
-    const QStringList rows =
-        makeSources({"a.jpg", "b-crash.jpg", "c.jpg", "d-hang.jpg", "e.jpg"});
     BatchOptions options;
     options.program = m_tool;
     options.sessions = 1;
-    options.timeLimitMs = [](qint64) { return 1500; };
     options.gracePeriod = std::chrono::milliseconds(300);
-    const QString out = m_dir->filePath("out");
-    QVERIFY(QDir().mkpath(out));
+    return options;
+}
 
-    const RunRecord run = runBatch({rows, "Title", "T", out}, options);
+void TestFakeTool::crashAndHangFailOneFileEachAndTheRunGoesOn()
+{
+    const QStringList rows = makeSources({"a.jpg", "b-crash.jpg", "c.jpg", "d-hang.jpg", "e.jpg",
+                                          "f-half-crash.jpg", "g-half-hang.jpg"});
+    const auto originals = snapshotFiles(m_src);
+    BatchOptions options = this->options();
+    options.timeLimitMs = [](qint64) { return 1500; };
+
+    const RunRecord run = runBatch({rows, "Title", "T", m_out}, options);
     QVERIFY(run.finished);
     QCOMPARE(run.summary.written, 3);
-    QCOMPARE(run.summary.failed, 2);
-    QCOMPARE(run.summary.failures[0].source, rows[1]);
-    QVERIFY2(run.summary.failures[0].reason.contains("crashed"),
-             qPrintable(run.summary.failures[0].reason));
-    QCOMPARE(run.summary.failures[1].source, rows[3]);
-    QVERIFY2(run.summary.failures[1].reason.contains("no answer within 1.5 seconds"),
-             qPrintable(run.summary.failures[1].reason));
-    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList({"a.jpg", "c.jpg", "e.jpg"}));
+    QCOMPARE(run.summary.failed, 4);
+    QHash<QString, QString> reasons;
+    for (const FileResult& f : run.summary.failures)
+        reasons.insert(QFileInfo(f.source).fileName(), f.reason);
+    for (const char* crashed : {"b-crash.jpg", "f-half-crash.jpg"})
+        QVERIFY2(reasons.value(crashed).contains("crashed"), qPrintable(reasons.value(crashed)));
+    for (const char* hung : {"d-hang.jpg", "g-half-hang.jpg"}) {
+        const QString reason = reasons.value(hung);
+        QVERIFY2(reason.contains("no answer within 1.5 seconds"), qPrintable(reason));
+        QVERIFY2(reason.contains("too large or damaged"), qPrintable(reason));
+        QVERIFY2(reason.contains("incomplete copy was removed"), qPrintable(reason));
+    }
+    // No half copy under its own name or a staging name.
+    QCOMPARE(folderEntries(m_out), QStringList({"a.jpg", "c.jpg", "e.jpg"}));
+    QCOMPARE(snapshotFiles(m_src), originals);
 
-    // The lost sessions were replaced, and no process outlived the run.
-    const QList<qint64> pids = startedPids();
-    QCOMPARE(pids.size(), 3);
+    // Each lost session was replaced while work was left, and no process outlived the run.
+    const QList<qint64> pids = fakeToolPids(m_tool);
+    QCOMPARE(pids.size(), 4);
     for (qint64 pid : pids)
-        QVERIFY2(!processExists(pid), qPrintable(QString::number(pid)));
+        QVERIFY2(processGone(pid), qPrintable(QString::number(pid)));
 }
 
 void TestFakeTool::answersSplitIntoPiecesAreJoined()
 {
     const QStringList rows = makeSources({"slow1.jpg", "slow2.jpg", "plain.jpg"});
-    BatchOptions options;
-    options.program = m_tool;
-    options.sessions = 1;
-    const QString out = m_dir->filePath("out");
-    QVERIFY(QDir().mkpath(out));
-    const RunRecord run = runBatch({rows, "Title", "T", out}, options);
+    const RunRecord run = runBatch({rows, "Title", "T", m_out}, options());
     QVERIFY(run.finished);
     QCOMPARE(run.summary.written, 3);
-    QCOMPARE(startedPids().size(), 1);
+    QCOMPARE(fakeToolPids(m_tool).size(), 1);
+}
+
+void TestFakeTool::fileThatAppearsMeanwhileIsNotReplaced()
+{
+    const QStringList rows = makeSources({"clash.jpg", "other.jpg"});
+    const auto originals = snapshotFiles(m_src);
+    const RunRecord run = runBatch({rows, "Title", "T", m_out}, options());
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.written, 1);
+    QCOMPARE(run.summary.failed, 1);
+    QVERIFY2(run.summary.failures.first().reason.contains("already exists"),
+             qPrintable(run.summary.failures.first().reason));
+    QCOMPARE(readBytes(m_out + "/clash.jpg"), QByteArray("another program's file"));
+    QCOMPARE(folderEntries(m_out), QStringList({"clash.jpg", "other.jpg"}));
+    QCOMPARE(snapshotFiles(m_src), originals);
+}
+
+void TestFakeTool::destroyingARunningRunLeavesNoProcessNorCopy()
+{
+    const QStringList rows = makeSources({"a.jpg", "b-half-hang.jpg", "c.jpg"});
+    const auto originals = snapshotFiles(m_src);
+    auto run = std::make_unique<BatchRun>(options());
+    QVERIFY(run->start({rows, "Title", "T", m_out}));
+    // a.jpg is written, and half of b's copy.
+    QTRY_COMPARE_WITH_TIMEOUT(folderEntries(m_out).size(), 2, 10000);
+    run.reset();
+
+    QCOMPARE(folderEntries(m_out), QStringList({"a.jpg"}));
+    const QList<qint64> pids = fakeToolPids(m_tool);
+    QCOMPARE(pids.size(), 1);
+    QTRY_VERIFY2(processGone(pids.first()), qPrintable(QString::number(pids.first())));
+    QCOMPARE(snapshotFiles(m_src), originals);
 }
 
 QTEST_GUILESS_MAIN(TestFakeTool)

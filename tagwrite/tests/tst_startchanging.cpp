@@ -1,4 +1,5 @@
 #include "app/dialogs.h"
+#include "app/errorreport.h"
 #include "app/form1.h"
 #include "filelist/filelistmodel.h"
 #include "tagwrite/batchcontroller.h"
@@ -33,9 +34,15 @@ private slots:
     void runWorksOnItsSnapshotAndEndsWithDone();
     void failuresAreListedInTheDetails();
     void buttonStopsARunningRun();
+    void outputFolderThatCannotBeMadeStartsNothing();
+    void closingTheWindowMidRunLeavesNothingBehind();
+    void stepNumbersInTheErrorReport_data();
+    void stepNumbersInTheErrorReport();
 
 private:
     QStringList addFiles(int count, const QString& prefix = "f");
+    QString makeSource(const QString& name);
+    void verifyOriginalsUnchanged();
     BatchSummary clickAndWait();
     QPushButton* button() const { return m_form->findChild<QPushButton*>("PushButton3"); }
     QProgressBar* bar() const { return m_form->findChild<QProgressBar*>("ProgressBar1"); }
@@ -46,7 +53,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeDialogs> m_dialogs;
     std::unique_ptr<Form1> m_form;
+    QString m_src;
     QString m_out;
+    QHash<QString, QByteArray> m_originals;
 };
 
 void TestStartChanging::initTestCase()
@@ -62,7 +71,9 @@ void TestStartChanging::init()
     // The program folder holds no ExifTool: the one on the PATH is used.
     m_form = std::make_unique<Form1>(Form1::Services{m_dialogs.get(), m_dir->path(), nullptr, {}});
     m_form->Form_Load();
+    m_src = m_dir->filePath("src");
     m_out = m_dir->filePath("out");
+    m_originals.clear();
     text2()->setText(m_out);
 }
 
@@ -71,15 +82,28 @@ void TestStartChanging::cleanup()
     m_form.reset();
 }
 
+QString TestStartChanging::makeSource(const QString& name)
+{
+    const QString path = QDir::toNativeSeparators(m_src + '/' + name);
+    QDir().mkpath(m_src);
+    writeJpeg(path);
+    m_originals.insert(path, readBytes(path));
+    return path;
+}
+
 QStringList TestStartChanging::addFiles(int count, const QString& prefix)
 {
     QStringList rows;
-    for (int i = 0; i < count; ++i) {
-        rows << QDir::toNativeSeparators(m_dir->filePath(QString("%1%2.jpg").arg(prefix).arg(i)));
-        writeJpeg(rows.last());
-    }
+    for (int i = 0; i < count; ++i)
+        rows << makeSource(QString("%1%2.jpg").arg(prefix).arg(i));
     m_form->files()->append(rows);
     return rows;
+}
+
+void TestStartChanging::verifyOriginalsUnchanged()
+{
+    for (auto it = m_originals.cbegin(); it != m_originals.cend(); ++it)
+        QVERIFY2(readBytes(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 BatchSummary TestStartChanging::clickAndWait()
@@ -167,6 +191,7 @@ void TestStartChanging::runWorksOnItsSnapshotAndEndsWithDone()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(readTag(m_out + QString("/f%1.jpg").arg(i), "Artist"), QString("First \"value\""));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("elsewhere")));
+    verifyOriginalsUnchanged();
 }
 
 void TestStartChanging::failuresAreListedInTheDetails()
@@ -183,6 +208,8 @@ void TestStartChanging::failuresAreListedInTheDetails()
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
     QVERIFY(box.details.contains(text));
     QVERIFY2(box.details.contains("Not a valid JPG"), qPrintable(box.details));
+    QCOMPARE(readBytes(text), QByteArray("plain text"));
+    verifyOriginalsUnchanged();
 }
 
 void TestStartChanging::buttonStopsARunningRun()
@@ -202,6 +229,100 @@ void TestStartChanging::buttonStopsARunningRun()
     QVERIFY(m_dialogs->lastMessage().contains(QString("%1 not started").arg(summary.notStarted)));
     QCOMPARE(button()->text(), QString("Start Changing"));
     QCOMPARE(int(QDir(m_out).entryList(QDir::Files).size()), summary.written);
+    verifyOriginalsUnchanged();
+}
+
+void TestStartChanging::outputFolderThatCannotBeMadeStartsNothing()
+{
+    addFiles(2);
+    const QString blocker = m_dir->filePath("a file");
+    QVERIFY(writeFile(blocker, "x"));
+    const QString folder = QDir::toNativeSeparators(blocker + "/out");
+    text2()->setText(folder);
+    button()->click();
+
+    // Said once, with the system's reason and what to do, and nothing started.
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    const QString text = m_dialogs->lastMessage();
+    QVERIFY2(text.contains(folder) && text.contains("Not a directory"), qPrintable(text));
+    QVERIFY2(text.contains("Save Results To This Folder"), qPrintable(text));
+    QCOMPARE(m_dialogs->shown.first().icon, Dialogs::Icon::Warning);
+    QVERIFY(!m_form->batch()->isRunning());
+    QCOMPARE(button()->text(), QString("Start Changing"));
+    QCOMPARE(m_form->mousePointer(), int(Form1::kDefaultPointer));
+}
+
+void TestStartChanging::closingTheWindowMidRunLeavesNothingBehind()
+{
+    // The program folder's ExifTool comes first: here a stand-in that hangs
+    // after half of a copy.
+    const QString tool = m_dir->filePath("exiftool");
+    QVERIFY(writeFakeExifTool(tool));
+    addFiles(1);
+    m_form->files()->append(makeSource("half-hang.jpg"));
+    button()->click();
+    QVERIFY(m_form->batch()->isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(folderEntries(m_out).size(), 2, 10000);
+
+    m_form->close();
+    m_form.reset();
+    QCOMPARE(folderEntries(m_out), QStringList({"f0.jpg"}));
+    const QList<qint64> pids = fakeToolPids(tool);
+    QVERIFY(!pids.isEmpty());
+    for (qint64 pid : pids)
+        QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
+    QCOMPARE(m_dialogs->messages().size(), 0);
+    verifyOriginalsUnchanged();
+}
+
+void TestStartChanging::stepNumbersInTheErrorReport_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("line");
+    QTest::newRow("No files added.") << "empty list" << 154;
+    QTest::newRow("busy pointer") << "run" << 104;
+    QTest::newRow("no output folder") << "no folder" << 156;
+    QTest::newRow("no ExifTool") << "no tool" << 158;
+    QTest::newRow("folder cannot be made") << "blocked folder" << 160;
+}
+
+void TestStartChanging::stepNumbersInTheErrorReport()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, line);
+    // Every box and the busy pointer fail, so that the report names the step that showed them.
+    m_dialogs->onMessage = [](const FakeDialogs::Shown&) { throw StepFailure("No box"); };
+    QStringList reports;
+    const auto record = [&reports](const QString&, const QString& text) { reports << text; };
+    BatchController::View view;
+    view.dialogs = m_dialogs.get();
+    view.beginBusy = [] { throw StepFailure("No pointer"); };
+    view.reportFailure = record;
+    BatchController controller(view, m_dir->path());
+
+    BatchRequest request{{}, "Title", "T", m_out};
+    if (situation != "empty list")
+        request.rows << makeSource("a.jpg");
+    if (situation == "no folder")
+        request.outputFolder.clear();
+    if (situation == "blocked folder") {
+        QVERIFY(writeFile(m_dir->filePath("a file"), "x"));
+        request.outputFolder = m_dir->filePath("a file/out");
+    }
+    const QByteArray path = qgetenv("PATH");
+    if (situation == "no tool")
+        qputenv("PATH", m_dir->path().toLocal8Bit());
+    QSignalSpy finished(&controller, &BatchController::runFinished);
+    ErrorTrap trap("PushButton3_Click", record);
+    controller.click(trap, [&request] { return request; });
+    qputenv("PATH", path);
+
+    QVERIFY(!reports.isEmpty());
+    QVERIFY2(reports.first().contains(QString("at line %1\r").arg(line)),
+             qPrintable(reports.first()));
+    if (controller.isRunning())
+        QVERIFY(finished.wait(30000));
+    verifyOriginalsUnchanged();
 }
 
 QTEST_MAIN(TestStartChanging)

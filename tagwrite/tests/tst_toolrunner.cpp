@@ -1,5 +1,8 @@
+#include "tagwrite/exiftoolargs.h"
 #include "tagwrite/runandwait.h"
+#include "tagwrite/tagtable.h"
 #include "tagwrite/toolrunner.h"
+#include "tagwrite/writeplan.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QElapsedTimer>
@@ -23,6 +26,7 @@ private slots:
     void commandLineIsSplitWithoutAShell();
     void windowStyleIsSettled();
     void runnerSignalsAfterStartAndHonoursItsLimit();
+    void processOfItsOwnGetsEveryArgumentVerbatim();
 
 private:
     QString script(const QString& name, const QByteArray& body);
@@ -106,6 +110,32 @@ void TestToolRunner::runnerSignalsAfterStartAndHonoursItsLimit()
     QVERIFY(hangDone.wait(10000));
     QVERIFY(hang.timedOut());
     QCOMPARE(hang.standardOutput(), QByteArray("started\n"));
+}
+
+void TestToolRunner::processOfItsOwnGetsEveryArgumentVerbatim()
+{
+    // How the run writes a file when no session can start, with the real ExifTool.
+    QVERIFY2(!exifTool().isEmpty(), "ExifTool is needed");
+    const QString source =
+        m_dir->filePath(QString::fromUtf8("-dash \xc3\xa9 \xe6\xbc\xa2 \"q\" #1.jpg"));
+    QVERIFY(writeJpeg(source));
+    const QString output = m_dir->filePath(QString::fromUtf8("out \xc3\xa9/copy.jpg"));
+    const QString value = QString::fromUtf8("  \"quoted\"\nline two $x @y &amp; \xf0\x9f\x98\x80");
+    QByteArray input;
+    const QStringList arguments = exiftoolargs::processArguments(
+        exiftoolargs::commonArguments()
+            + writeArguments(output, *findTagOption("Comment"), value, source),
+        &input);
+    QVERIFY(!input.isEmpty()); // on standard input, as in a session
+
+    ToolRunner runner;
+    runner.setEndWithProgram(true);
+    runner.setStandardInput(input);
+    QSignalSpy done(&runner, &ToolRunner::finished);
+    runner.start(exifTool(), arguments);
+    QVERIFY(done.wait(30000));
+    QCOMPARE(done.first().first().toInt(), 0);
+    QCOMPARE(readTag(output, "XPComment"), value);
 }
 
 QTEST_GUILESS_MAIN(TestToolRunner)

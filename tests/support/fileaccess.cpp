@@ -3,11 +3,13 @@
 #include "tests/support/files.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <QtGlobal>
 
 #ifdef Q_OS_LINUX
 #include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -47,6 +49,19 @@ WithoutAccessOverride::~WithoutAccessOverride()
 #ifdef Q_OS_LINUX
     if (m_dropped)
         setOverrides(true);
+#endif
+}
+
+void startWithoutAccessOverride(QProcess& process)
+{
+#ifdef Q_OS_LINUX
+    // Out of the bounding set, the rights stay out of the program it runs.
+    process.setChildProcessModifier([] {
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    });
+#else
+    Q_UNUSED(process);
 #endif
 }
 

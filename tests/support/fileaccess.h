@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QProcess;
+
 // Tests of unreadable folders run as root too: while an instance lives, the
 // calling thread loses the right to read past file permissions.
 namespace bw::test {
@@ -16,6 +18,10 @@ public:
 private:
     bool m_dropped = false;
 };
+
+// A program this process starts cannot read past file permissions either. As
+// root, starting a program would otherwise give the right back.
+void startWithoutAccessOverride(QProcess& process);
 
 // A tree under root with top.jpg, open/ok.jpg and a folder "locked" (with
 // in.jpg and below/deep.jpg) that nobody may read, until the instance goes.

@@ -1,5 +1,6 @@
 #include "tests/support/toolfixtures.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -10,6 +11,61 @@
 #include <QStandardPaths>
 
 namespace bw::test {
+
+namespace {
+
+const char kFakeTool[] = R"PERL(#!/usr/bin/perl
+use strict;
+use warnings;
+use File::Basename;
+use File::Copy;
+use IO::Handle;
+STDOUT->autoflush(1);
+STDERR->autoflush(1);
+open(my $log, '>>', "$0.pids") or die;
+print $log "$$\n";
+close $log;
+my @args;
+while (defined(my $line = <STDIN>)) {
+    chomp $line;
+    if ($line =~ /^-execute(\d+)$/) {
+        my $n = $1;
+        my ($out) = map { $args[$_ + 1] } grep { $args[$_] eq '-o' } 0 .. $#args;
+        my $src = $args[-3];
+        my $name = basename($src);
+        if ($name =~ /half/) {
+            open(my $in, '<:raw', $src) or die;
+            my $bytes = do { local $/; <$in> };
+            open(my $part, '>:raw', $out) or die;
+            print $part substr($bytes, 0, length($bytes) / 2);
+            close $part;
+        }
+        kill 'KILL', $$ if $name =~ /crash/;
+        sleep 1000 if $name =~ /hang/;
+        if ($name =~ /clash/) {
+            open(my $other, '>', dirname($out) . '/' . basename($src)) or die;
+            print $other "another program's file";
+            close $other;
+        }
+        copy($src, $out) or die "copy: $!";
+        print STDERR "{post$n 0}\n";
+        if ($name =~ /slow/) {
+            print "    1 image files created\n{rea";
+            select(undef, undef, undef, 0.3);
+            print "dy$n}\n";
+        } else {
+            print "    1 image files created\n{ready$n}\n";
+        }
+        @args = ();
+    } elsif ($line eq 'False' && @args && $args[-1] eq '-stay_open') {
+        exit 0;
+    } else {
+        push @args, $line;
+    }
+}
+)PERL";
+
+} // namespace
 
 bool writeJpeg(const QString& path, QSize size, QColor color)
 {
@@ -106,6 +162,38 @@ QHash<QString, QByteArray> snapshotFiles(const QString& folder)
         files.insert(path, readBytes(path));
     }
     return files;
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+bool writeFakeExifTool(const QString& path)
+{
+    return writeFile(path, kFakeTool) &&
+           QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+}
+
+QList<qint64> fakeToolPids(const QString& path)
+{
+    QList<qint64> pids;
+    for (const QByteArray& line : readBytes(path + ".pids").split('\n')) {
+        if (!line.isEmpty())
+            pids << line.toLongLong();
+    }
+    return pids;
+}
+
+bool processGone(qint64 pid)
+{
+    // The state follows the name in parentheses: "pid (name) S ...".
+    const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return stat.isEmpty() || (close > 0 && stat.mid(close + 2, 1) == "Z");
 }
 
 } // namespace bw::test
