@@ -13,12 +13,6 @@
 
 namespace bw {
 
-namespace {
-
-const QString kTitle = QStringLiteral("Brindlewick");
-
-} // namespace
-
 QString BatchController::startCaption()
 {
     return QStringLiteral("Start Changing");
@@ -41,7 +35,7 @@ BatchController::BatchController(View view, QString programFolder, QObject* pare
 
 void BatchController::message(const QString& text, Dialogs::Icon icon, const QString& details)
 {
-    m_view.dialogs->message(m_view.window, kTitle, text, icon, details);
+    m_view.dialogs->message(m_view.window, QLatin1String(kAppTitle), text, icon, details);
 }
 
 void BatchController::click(ErrorTrap& trap, const std::function<BatchRequest()>& snapshot)
