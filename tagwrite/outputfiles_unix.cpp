@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -37,9 +38,19 @@ bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, 
         return fail(errno, why, taken);
 #endif
     // Without an atomic rename that refuses, a hard link never replaces either.
-    if (::link(source.constData(), target.constData()) != 0)
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return fail(errno, why, taken);
-    ::unlink(source.constData());
+    // Some file systems (network shares, some memory cards) have neither:
+    // look just before renaming, the closest they allow.
+    struct stat info {};
+    if (::lstat(target.constData(), &info) == 0)
+        return fail(EEXIST, why, taken);
+    if (::rename(source.constData(), target.constData()) != 0)
+        return fail(errno, why, taken);
     return true;
 }
 
