@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace bw;
@@ -17,6 +18,8 @@ class TestAddFiles : public QObject {
     Q_OBJECT
 
 private slots:
+    // The real dialog remembers where it was; not in the user's own settings.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void dialogIsShownWithCaptionAndFilters();
     void chosenPathsBecomeRows_data();
     void chosenPathsBecomeRows();
