@@ -173,6 +173,8 @@ void ListFiller::tellUnreadable(const QStringList& folders)
     if (folders.size() > kFoldersShown)
         message += QStringLiteral("\n... and %1 more (see the details).")
                        .arg(folders.size() - kFoldersShown);
+    message += QStringLiteral("\n\nEverything else was added. To add these too, make sure you "
+                              "may read them, then add them again.");
     const QString details =
         folders.size() > kFoldersShown ? folders.join(QLatin1Char('\n')) : QString();
     m_context.dialogs->message(m_context.owner, text(kAppTitle), message, Dialogs::Icon::Warning,
