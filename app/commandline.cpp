@@ -1,12 +1,12 @@
 #include "app/commandline.h"
 
+#include "app/pathbytes.h"
 #include "app/stopsignals.h"
 #include "filelist/folderwalk.h"
 #include "tagwrite/batchreport.h"
 #include "tagwrite/batchrun.h"
-#include "tagwrite/exiftoollocator.h"
 #include "tagwrite/failurereasons.h"
-#include "tagwrite/outputfiles.h"
+#include "tagwrite/preflight.h"
 #include "tagwrite/tagtable.h"
 
 #include <QCommandLineParser>
@@ -87,9 +87,14 @@ QString windowOptionsHelp()
            QLatin1Char('\n');
 }
 
+// Paths are printed with their exact bytes, for the scripts that read them.
 void print(FILE* stream, const QString& text)
 {
+#ifdef Q_OS_WIN
     std::fputs(text.toLocal8Bit().constData(), stream);
+#else
+    std::fputs(pathbytes::encode(text).constData(), stream);
+#endif
     std::fflush(stream);
 }
 
@@ -203,54 +208,88 @@ QString unreadableCount(int folders)
                         : QStringLiteral(", %1 folders could not be read").arg(folders);
 }
 
+QString countsText(int written, int failed, int notStarted, int unreadableFolders)
+{
+    BatchSummary summary;
+    summary.written = written;
+    summary.failed = failed;
+    summary.notStarted = notStarted;
+    QString counts = countsLine(summary);
+    if (unreadableFolders > 0)
+        counts += unreadableCount(unreadableFolders);
+    return counts;
+}
+
 int run(const Options& options, const QStringList& rows, int unreadableFolders)
 {
-    const ExifToolLocation tool = locateExifTool(QCoreApplication::applicationDirPath());
-    if (!tool.found()) {
-        printLine(stderr, exifToolNotFoundMessage(tool));
-        return kSomeFailed;
-    }
-    QString why;
-    if (!makeOutputFolder(options.output, &why)) {
-        printLine(stderr, outputFolderProblem(options.output, why) +
-                              QStringLiteral(" Choose another with --output DIR, or make this "
-                                             "folder and try again."));
-        return kSomeFailed;
+    const int total = int(rows.size());
+    const BatchRequest request{rows, QLatin1String(options.tag->label), options.value,
+                               options.output};
+    const Preflight check = preflight(request, QCoreApplication::applicationDirPath());
+    if (!check.ok()) {
+        QString text = check.message;
+        if (check.problem == Preflight::Problem::FolderUnusable)
+            text += QStringLiteral(" Choose another with --output DIR, or make this folder "
+                                   "usable and try again.");
+        printLine(stderr, text);
+        printLine(stderr, countsText(0, 0, total, unreadableFolders));
+        return check.problem == Preflight::Problem::BadValue ? kUsageError : kSomeFailed;
     }
 
     BatchOptions batchOptions;
-    batchOptions.program = tool.program;
+    batchOptions.program = check.program;
     batchOptions.sessions = options.sessions;
     BatchRun batch(batchOptions);
     ProgressPrinter progress;
     int status = kAllWritten;
+    int written = 0;
+    int failed = 0;
     QObject::connect(&batch, &BatchRun::progress,
                      [&progress](int finished, int total) { progress.show(finished, total); });
-    QObject::connect(&batch, &BatchRun::fileFinished, [&progress](const FileResult& result) {
-        if (!result.written)
-            progress.line(QStringLiteral("Failed: ") + failureLine(result));
+    QObject::connect(&batch, &BatchRun::fileFinished, [&](const FileResult& result) {
+        if (!result.started)
+            return;
+        if (result.written) {
+            ++written;
+            if (!result.warning.isEmpty())
+                progress.line(QStringLiteral("Warning: ") + fileLine(result.source, result.warning));
+        } else {
+            ++failed;
+            progress.line(QStringLiteral("Failed: ") + fileLine(result.source, result.reason));
+        }
     });
     QObject::connect(&batch, &BatchRun::finished, [&](const BatchSummary& summary) {
         progress.end();
-        QString counts = countsLine(summary);
-        if (unreadableFolders > 0)
-            counts += unreadableCount(unreadableFolders);
-        printLine(stderr, counts);
+        if (!summary.stopReason.isEmpty())
+            printLine(stderr, summary.stopReason);
+        if (summary.leftoversRemoved > 0)
+            printLine(stderr, leftoversRemovedNote(summary.leftoversRemoved));
+        printLine(stderr, countsText(summary.written, summary.failed, summary.notStarted,
+                                     unreadableFolders));
         const bool clean = summary.failed == 0 && !summary.stopped && unreadableFolders == 0;
         status = clean ? kAllWritten : kSomeFailed;
         QCoreApplication::exit(status);
     });
 
-    // Stopped from outside, ExifTool is ended and no unfinished copy is left behind.
+    // Stopped from outside, ExifTool is ended and no unfinished copy is left
+    // behind; a second request ends the program at once, after its last line.
     StopSignals stopSignals;
+    int requests = 0;
     QObject::connect(&stopSignals, &StopSignals::received, [&](const QString& name) {
-        progress.line(QStringLiteral("Stopped by %1: the files being written were ended and "
-                                     "their unfinished copies removed.")
-                          .arg(name));
-        batch.abort();
+        if (++requests == 1) {
+            progress.line(QStringLiteral("Stopped by %1: the files being written are ended and "
+                                         "their unfinished copies removed.")
+                              .arg(name));
+            batch.abort();
+            return;
+        }
+        progress.line(QStringLiteral("Ended at once by %1.").arg(name));
+        printLine(stderr, countsText(written, failed, total - written - failed, unreadableFolders));
+        status = kSomeFailed;
+        QCoreApplication::exit(status);
     });
 
-    batch.start({rows, QLatin1String(options.tag->label), options.value, options.output});
+    batch.start(request);
     QCoreApplication::exec();
     return status;
 }
@@ -348,6 +387,9 @@ int runCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("No value given: add --value TEXT (an empty text "
                                          "removes the tag)."));
     options.value = parser.value(valueOption);
+    const QString valueMistake = valueProblem(*options.tag, options.value);
+    if (!valueMistake.isEmpty())
+        return usageError(valueMistake);
     options.output = parser.value(outputOption);
     if (options.output.trimmed().isEmpty())
         return usageError(QStringLiteral("No output folder given: add --output DIR."));

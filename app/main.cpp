@@ -2,8 +2,10 @@
 #include "app/commandline.h"
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/pathbytes.h"
 #include "app/selftest.h"
 #include "app/settings.h"
+#include "app/stopsignals.h"
 
 #include <QApplication>
 
@@ -22,14 +24,18 @@ void nameTheProgram()
 
 int main(int argc, char* argv[])
 {
-    // With arguments the command line runs; it needs no display.
+    // With arguments the command line runs; it needs no display. Its paths
+    // keep their exact bytes, which Qt's own decoding of them would not.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << bw::pathbytes::decode(QByteArray(argv[i]));
     if (bw::wantsCommandLine(arguments)) {
         QCoreApplication app(argc, argv);
         nameTheProgram();
-        return bw::runCommandLine(QCoreApplication::arguments());
+#ifdef Q_OS_WIN
+        arguments = QCoreApplication::arguments();
+#endif
+        return bw::runCommandLine(arguments);
     }
 
     QApplication app(argc, argv);
@@ -48,6 +54,12 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(bw::selfTestReport(QCoreApplication::applicationDirPath())), stdout);
         bw::quitOnceOnScreen(window);
     }
+
+    // Ended from outside (the session closing, SIGTERM), the window goes the
+    // way it goes when closed: a run's processes end and its unfinished
+    // copies are removed.
+    bw::StopSignals stopSignals;
+    QObject::connect(&stopSignals, &bw::StopSignals::received, &app, &QCoreApplication::quit);
 
     return app.exec();
 }

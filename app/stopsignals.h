@@ -4,9 +4,11 @@
 #include <QString>
 
 // While an instance lives, the requests to stop a program from outside
-// (SIGINT and SIGTERM; on Windows Ctrl+C and Ctrl+Break) arrive as a signal
-// on its thread instead of ending the program, so that it can clean up. A
-// second request ends the program as usual.
+// (SIGINT, SIGTERM, SIGHUP when the terminal closes, SIGQUIT; on Windows
+// Ctrl+C and Ctrl+Break) arrive as a signal on its thread instead of ending
+// the program, so that it can clean up: the first to stop its work, the
+// second to end at once. A third ends the program as usual. A pipe that
+// closes (SIGPIPE) no longer ends it either: writing to it just fails.
 namespace bw {
 
 class StopSignals : public QObject {

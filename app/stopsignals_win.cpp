@@ -12,17 +12,17 @@ namespace {
 // while the request is handed to its thread.
 std::mutex g_lock;
 StopSignals* g_instance = nullptr;
-bool g_received = false;
+int g_received = 0; // requests handed on so far
 
 BOOL WINAPI onConsoleEvent(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         return FALSE;
     const std::lock_guard<std::mutex> hold(g_lock);
-    // A second request ends the program as usual.
-    if (!g_instance || g_received)
+    // A third request ends the program as usual.
+    if (!g_instance || g_received >= 2)
         return FALSE;
-    g_received = true;
+    ++g_received;
     StopSignals* instance = g_instance;
     const QString name =
         event == CTRL_C_EVENT ? QStringLiteral("Ctrl+C") : QStringLiteral("Ctrl+Break");
@@ -39,7 +39,7 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
     if (g_instance)
         return;
     g_instance = this;
-    g_received = false;
+    g_received = 0;
     ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 

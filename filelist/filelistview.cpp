@@ -1,5 +1,6 @@
 #include "filelist/filelistview.h"
 
+#include "app/pathbytes.h"
 #include "app/pathtext.h"
 #include "filelist/filelistmodel.h"
 
@@ -34,6 +35,24 @@ void FileListView::removeCurrentRow()
         files->remove(current.row());
 }
 
+namespace {
+
+// The file's name with its exact bytes: QUrl would decode a name that is not
+// valid UTF-8 into another one.
+QString localPath(const QUrl& url)
+{
+#ifdef Q_OS_WIN
+    return url.toLocalFile();
+#else
+    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+        return url.toLocalFile();
+    return pathbytes::decode(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+#endif
+}
+
+} // namespace
+
 QStringList FileListView::droppedPaths(const QMimeData* data)
 {
     QStringList paths;
@@ -42,7 +61,7 @@ QStringList FileListView::droppedPaths(const QMimeData* data)
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        QString path = QDir::toNativeSeparators(url.toLocalFile());
+        QString path = QDir::toNativeSeparators(localPath(url));
         // "file:///photos/" names the folder /photos; a root keeps its separator.
         if (path.size() > 1 && pathtext::endsWithSeparator(path)
             && !path.endsWith(QLatin1String(":\\")))

@@ -81,6 +81,13 @@ void CollectSubfolders(QStringList& folders, bool recurse, QStringList* unreadab
     }
 }
 
+bool isSkippedName(const QString& name)
+{
+    // ".brindlewick-...": what a run stages its copies in, or was ended
+    // before it could remove.
+    return name.startsWith(QLatin1Char('~')) || name.startsWith(QLatin1String(".brindlewick-"));
+}
+
 FolderWalker::FolderWalker(WalkOptions options) : m_options(std::move(options)) {}
 
 void FolderWalker::walk(const QString& folder, const Sink& sink)
@@ -92,7 +99,7 @@ void FolderWalker::walk(const QString& folder, const Sink& sink)
             const QString parent = entry.chopped(1);
             QStringList rows;
             for (const QString& name : names) {
-                if (name.startsWith(QLatin1Char('~')) || !matchesWildcard(name, m_options.pattern))
+                if (isSkippedName(name) || !matchesWildcard(name, m_options.pattern))
                     continue;
                 rows.append(m_options.repairRoot ? pathtext::joinRepaired(parent, name)
                                                  : pathtext::join(parent, name));

@@ -38,6 +38,10 @@ using FolderFiles = std::function<void(const QString& folder, const QStringList&
 void CollectSubfolders(QStringList& folders, bool recurse, QStringList* unreadable = nullptr,
                        const std::atomic_bool* cancelled = nullptr, const FolderFiles& files = {});
 
+// Names a walk never lists: temporary files ("~...") and this program's
+// unfinished copies (".brindlewick-...").
+bool isSkippedName(const QString& name);
+
 struct WalkOptions {
     QString pattern = QStringLiteral("*.*");
     // The folder button repairs the doubled separator after a root folder;
@@ -46,8 +50,7 @@ struct WalkOptions {
 };
 
 // Every file of a folder tree that matches the pattern, folder by folder in
-// level order (the folder's own files first), skipping names that begin
-// with "~".
+// level order (the folder's own files first), skipping the names above.
 class FolderWalker {
 public:
     using Sink = std::function<void(const QStringList& rows)>;

@@ -1,6 +1,6 @@
 #include "filelist/fsentry.h"
 
-#include <QFile>
+#include "app/pathbytes.h"
 
 #include <cerrno>
 #include <cstring>
@@ -22,18 +22,6 @@ Kind kindOf(mode_t mode)
     return Kind::Other;
 }
 
-// Qt decodes file names as UTF-8 on every POSIX system; most names are
-// ASCII, which needs no decoding at all.
-QString decodeName(const char* name)
-{
-    const size_t length = std::strlen(name);
-    for (size_t i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(name[i]) >= 0x80)
-            return QString::fromUtf8(name, qsizetype(length));
-    }
-    return QString::fromLatin1(name, qsizetype(length));
-}
-
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
@@ -43,7 +31,7 @@ struct DirCloser {
 ListResult forEachEntry(const QString& folder, Wanted wanted,
                         const std::function<void(const Entry&)>& visit)
 {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
+    std::unique_ptr<DIR, DirCloser> dir(opendir(pathbytes::encode(folder).constData()));
     if (!dir)
         return (errno == ENOENT || errno == ENOTDIR) ? ListResult::Missing : ListResult::Unreadable;
 
@@ -80,7 +68,7 @@ ListResult forEachEntry(const QString& folder, Wanted wanted,
         if (!(entry.kind == Kind::File ? wanted.files
                                        : entry.kind == Kind::Folder && wanted.folders))
             continue;
-        entry.name = decodeName(name);
+        entry.name = pathbytes::decode(name, qsizetype(std::strlen(name)));
         entry.hidden = name[0] == '.';
         visit(entry);
     }
@@ -89,7 +77,7 @@ ListResult forEachEntry(const QString& folder, Wanted wanted,
 std::optional<FolderId> folderId(const QString& folder)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+    if (::stat(pathbytes::encode(folder).constData(), &info) != 0)
         return std::nullopt;
     return FolderId{static_cast<unsigned long long>(info.st_dev),
                     static_cast<unsigned long long>(info.st_ino)};

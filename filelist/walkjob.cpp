@@ -1,7 +1,9 @@
 #include "filelist/walkjob.h"
 
+#include "app/fileops.h"
+#include "app/pathtext.h"
+
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QThread>
 
 #include <utility>
@@ -32,6 +34,17 @@ private:
     QStringList m_rows;
     QElapsedTimer m_clock;
 };
+
+namespace {
+
+// A path in, or of, a staging folder: ".brindlewick-..." anywhere in it.
+bool isSkippedStaging(const QString& path)
+{
+    const QString marker = pathtext::separator() + QStringLiteral(".brindlewick-");
+    return path.contains(marker) || path.startsWith(QLatin1String(".brindlewick-"));
+}
+
+} // namespace
 
 WalkJob::WalkJob(QList<WalkItem> items, QObject* parent)
     : QObject(parent), m_items(std::move(items))
@@ -71,9 +84,12 @@ void WalkJob::run()
             return;
         bool isFolder = item.kind == WalkItem::Kind::Folder;
         if (item.kind == WalkItem::Kind::Dropped) {
-            // A hidden folder is not walked: it counts as a file.
-            const QFileInfo info(item.path);
-            isFolder = info.isDir() && !info.isHidden();
+            // A hidden folder is not walked: it counts as a file. Unfinished
+            // copies are never listed, in whatever way they come.
+            if (isSkippedStaging(item.path))
+                continue;
+            const fileops::Status status = fileops::status(item.path);
+            isFolder = status.isDir && !status.isHidden;
         }
         if (isFolder)
             walkFolder(item, batcher, unreadable);

@@ -3,9 +3,7 @@
 #include "app/dialogs.h"
 #include "app/errorreport.h"
 #include "tagwrite/batchreport.h"
-#include "tagwrite/exiftoollocator.h"
-#include "tagwrite/failurereasons.h"
-#include "tagwrite/outputfiles.h"
+#include "tagwrite/preflight.h"
 
 #include <QDir>
 #include <QProgressBar>
@@ -68,28 +66,21 @@ void BatchController::click(ErrorTrap& trap, const std::function<BatchRequest()>
     if (!mistake.isEmpty())
         return;
 
-    ExifToolLocation tool;
-    trap.step(158, [&] {
-        tool = locateExifTool(m_programFolder);
-        if (!tool.found())
-            message(exifToolNotFoundMessage(tool), Dialogs::Icon::Warning);
-    });
-    if (!tool.found())
+    // A value the tag cannot hold, ExifTool and the output folder, checked as
+    // the command line checks them; the message box shows in the step of its check.
+    Preflight check;
+    trap.step(158, [&] { check = preflight(request, m_programFolder); });
+    // An unknown tag fails where the run starts, as it always has.
+    if (!check.ok() && check.problem != Preflight::Problem::UnknownTag) {
+        trap.step(stepOf(check.problem), [&] {
+            QString text = check.message;
+            if (check.problem == Preflight::Problem::FolderUnusable)
+                text += QStringLiteral("\n\nPlease choose another folder under \"Save Results "
+                                       "To This Folder\", or pick one with the \"...\" button.");
+            message(text, Dialogs::Icon::Warning);
+        });
         return;
-
-    // Made once here, so that a folder that cannot be made is reported once, with its reason.
-    bool folderMade = false;
-    trap.step(160, [&] {
-        QString why;
-        folderMade = makeOutputFolder(request.outputFolder, &why);
-        if (!folderMade)
-            message(outputFolderProblem(request.outputFolder, why) +
-                        QStringLiteral("\n\nPlease choose another folder under \"Save Results To "
-                                       "This Folder\", or pick one with the \"...\" button."),
-                    Dialogs::Icon::Warning);
-    });
-    if (!folderMade)
-        return;
+    }
 
     trap.step(104, [this] {
         if (m_view.beginBusy)
@@ -97,7 +88,7 @@ void BatchController::click(ErrorTrap& trap, const std::function<BatchRequest()>
         m_busy = true;
     });
     BatchOptions options = m_options;
-    trap.step(106, [&] { options.program = tool.program; });
+    trap.step(106, [&] { options.program = check.program; });
     trap.step(108, [&] {
         auto* run = new BatchRun(options, this);
         connect(run, &BatchRun::progress, this, [this](int finished, int total) {
@@ -119,6 +110,18 @@ void BatchController::click(ErrorTrap& trap, const std::function<BatchRequest()>
     });
     if (!m_run)
         endBusy();
+}
+
+int BatchController::stepOf(Preflight::Problem problem)
+{
+    switch (problem) {
+    case Preflight::Problem::BadValue:
+        return 162;
+    case Preflight::Problem::ToolMissing:
+        return 158;
+    default:
+        return 160;
+    }
 }
 
 QString BatchController::outputFolderMistake(const QString& folder)
@@ -158,9 +161,9 @@ void BatchController::finish(const BatchSummary& summary)
             m_view.progressBar->setValue(0);
     });
     trap.step(152, [&] {
-        const bool clean = summary.failed == 0 && !summary.stopped;
+        const bool clean = summary.failed == 0 && !summary.stopped && summary.warnings.isEmpty();
         message(summaryMessage(summary), clean ? Dialogs::Icon::None : Dialogs::Icon::Warning,
-                failureDetails(summary));
+                runDetails(summary));
     });
     emit runFinished(summary);
 }

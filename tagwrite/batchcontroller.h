@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/errorreport.h"
 #include "tagwrite/batchrun.h"
+#include "tagwrite/preflight.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,6 +52,8 @@ signals:
 private:
     // What is wrong with the output folder's text, or nothing.
     static QString outputFolderMistake(const QString& folder);
+    // The step whose message box tells of a problem found before the run.
+    static int stepOf(Preflight::Problem problem);
     void message(const QString& text, Dialogs::Icon icon, const QString& details = {});
     void finish(const BatchSummary& summary);
     void endBusy(); // only when the busy pointer was shown

@@ -1,5 +1,8 @@
 #include "tagwrite/batchreport.h"
 
+#include "app/pathbytes.h"
+#include "tagwrite/failurereasons.h"
+
 #include <QStringList>
 
 namespace bw {
@@ -19,45 +22,70 @@ QString oneLine(QString text)
     return text;
 }
 
+QString blocks(const QList<FileResult>& results, QString FileResult::*text)
+{
+    QStringList list;
+    for (const FileResult& result : results) {
+        QString block = pathbytes::displayed(result.source) + QLatin1Char('\n');
+        for (const QString& line : (result.*text).split(QLatin1Char('\n')))
+            block += QStringLiteral("    ") + line + QLatin1Char('\n');
+        list << block;
+    }
+    return list.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString summaryMessage(const BatchSummary& summary)
 {
-    if (summary.stopped) {
-        return QStringLiteral("Stopped. %1 written, %2 failed, %3 not started.")
-            .arg(files(summary.written))
-            .arg(summary.failed)
-            .arg(summary.notStarted);
+    QString text;
+    if (!summary.stopReason.isEmpty()) {
+        text = summary.stopReason + QStringLiteral("\n\n%1 written, %2 failed, %3 not started.")
+                                        .arg(files(summary.written))
+                                        .arg(summary.failed)
+                                        .arg(summary.notStarted);
+    } else if (summary.stopped) {
+        text = QStringLiteral("Stopped. %1 written, %2 failed, %3 not started.")
+                   .arg(files(summary.written))
+                   .arg(summary.failed)
+                   .arg(summary.notStarted);
+    } else if (summary.failed == 0) {
+        text = QStringLiteral("Done.");
+    } else {
+        text = QStringLiteral("Done. %1 written, %2 failed.\nSee the details for each failed file "
+                              "and ExifTool's reason.")
+                   .arg(files(summary.written))
+                   .arg(summary.failed);
     }
-    if (summary.failed == 0)
-        return QStringLiteral("Done.");
-    return QStringLiteral("Done. %1 written, %2 failed.\nSee the details for each failed file "
-                          "and ExifTool's reason.")
-        .arg(files(summary.written))
-        .arg(summary.failed);
+    if (!summary.warnings.isEmpty())
+        text += QStringLiteral("\n%1 written with ExifTool's warnings (see the details).")
+                    .arg(files(int(summary.warnings.size())));
+    if (summary.leftoversRemoved > 0)
+        text += QLatin1Char('\n') + leftoversRemovedNote(summary.leftoversRemoved);
+    return text;
 }
 
-QString failureDetails(const BatchSummary& summary)
+QString runDetails(const BatchSummary& summary)
 {
-    QStringList blocks;
-    for (const FileResult& failure : summary.failures) {
-        QString block = failure.source + QLatin1Char('\n');
-        for (const QString& line : failure.reason.split(QLatin1Char('\n')))
-            block += QStringLiteral("    ") + line + QLatin1Char('\n');
-        blocks << block;
+    QString details = blocks(summary.failures, &FileResult::reason);
+    if (!summary.warnings.isEmpty()) {
+        if (!details.isEmpty())
+            details += QLatin1Char('\n');
+        details += QStringLiteral("Written, with ExifTool's warnings:\n\n") +
+                   blocks(summary.warnings, &FileResult::warning);
     }
-    return blocks.join(QLatin1Char('\n'));
+    return details;
 }
 
-QString failureLine(const FileResult& result)
+QString fileLine(const QString& source, const QString& text)
 {
-    return oneLine(result.source) + QStringLiteral(": ") + oneLine(result.reason);
+    return oneLine(source) + QStringLiteral(": ") + oneLine(text);
 }
 
 QString countsLine(const BatchSummary& summary)
 {
     QString line = QStringLiteral("%1 written, %2 failed").arg(summary.written).arg(summary.failed);
-    if (summary.stopped)
+    if (summary.notStarted > 0)
         line += QStringLiteral(", %1 not started").arg(summary.notStarted);
     return line;
 }

@@ -8,16 +8,19 @@
 namespace bw {
 
 // "Done." when every file was written; otherwise "Done." with the counts, or
-// "Stopped." with the counts and the files not started.
+// "Stopped." with the counts and the files not started, or why the run
+// stopped itself. Copies written with ExifTool's warnings and unfinished
+// copies of earlier runs removed are mentioned.
 QString summaryMessage(const BatchSummary& summary);
 
-// Every failed file with ExifTool's reason, for the message's details.
-QString failureDetails(const BatchSummary& summary);
+// Every failed file with its reason, then every file written with ExifTool's
+// warnings, for the message's details.
+QString runDetails(const BatchSummary& summary);
 
-// One line for a failed file: "<source>: <reason>", line breaks shown as " | ".
-QString failureLine(const FileResult& result);
+// One line for a file: "<source>: <text>", line breaks shown as " | ".
+QString fileLine(const QString& source, const QString& text);
 
-// "N written, M failed" (and ", K not started" after a stop).
+// "N written, M failed" (and ", K not started" when any were not started).
 QString countsLine(const BatchSummary& summary);
 
 } // namespace bw

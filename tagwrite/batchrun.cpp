@@ -1,30 +1,50 @@
 #include "tagwrite/batchrun.h"
 
-#include "tagwrite/exiftoolargs.h"
-#include "tagwrite/exiftooloutcome.h"
-#include "tagwrite/exiftoolsession.h"
+#include "app/fileops.h"
+#include "app/pathbytes.h"
+#include "app/pathtext.h"
+#include "tagwrite/copycheck.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
-#include "tagwrite/processrelease.h"
+#include "tagwrite/processworker.h"
+#include "tagwrite/sessionworker.h"
+#include "tagwrite/stagingfolder.h"
 #include "tagwrite/tagtable.h"
-#include "tagwrite/toolrunner.h"
+#include "tagwrite/toolmessages.h"
+#include "tagwrite/toolworker.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
+#include <QDir>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace bw {
 
 namespace {
 
-// A name in use: a file, a folder, or a link, even one that points nowhere.
-bool taken(const QString& path)
+// ExifTool's words when it could not write into the output folder.
+bool soundsLikeOutputTrouble(const QStringList& errors)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    for (const QString& error : errors) {
+        if (error.contains(QLatin1String("Error writing"), Qt::CaseInsensitive) ||
+            error.contains(QLatin1String("Error creating"), Qt::CaseInsensitive) ||
+            error.contains(QLatin1String("Error renaming"), Qt::CaseInsensitive) ||
+            error.contains(QLatin1String("Error opening output"), Qt::CaseInsensitive))
+            return true;
+    }
+    return errors.isEmpty();
+}
+
+QString joined(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString withLines(const QString& reason, const QStringList& lines)
+{
+    const QString text = joined(lines).trimmed();
+    return text.isEmpty() ? reason : reason + QLatin1Char('\n') + text;
 }
 
 } // namespace
@@ -41,22 +61,18 @@ BatchRun::BatchRun(BatchOptions options, QObject* parent)
         m_options.sessions = defaultSessionCount();
     if (!m_options.timeLimitMs)
         m_options.timeLimitMs = defaultTimeLimitMs;
+    m_options.filesPerCommand = qMax(1, m_options.filesPerCommand);
+    m_options.failuresBeforeGivingUp = qMax(1, m_options.failuresBeforeGivingUp);
 }
 
 BatchRun::~BatchRun()
 {
-    // The processes are killed first: Windows removes no file a process holds open.
-    QStringList unfinished = m_leftovers;
-    for (Worker& worker : m_workers) {
-        if (worker.job >= 0)
-            unfinished << worker.staging;
-        delete worker.session;
-        delete worker.runner;
-    }
-    for (ExifToolSession* session : m_retiring)
-        delete session;
-    for (const QString& path : std::as_const(unfinished))
-        removeOnceReleased(path);
+    // The processes go first; the staging folder then takes what they left.
+    for (Slot& slot : m_slots)
+        delete slot.worker;
+    for (ToolWorker* worker : m_retiring)
+        delete worker;
+    m_staging.reset();
 }
 
 bool BatchRun::start(const BatchRequest& request)
@@ -67,13 +83,15 @@ bool BatchRun::start(const BatchRequest& request)
 
     m_tag = tag;
     m_value = request.value;
+    m_keepDates = request.keepDates;
     m_plan = planWrite(request.rows, request.outputFolder);
     m_summary = {};
     m_summary.total = int(m_plan.jobs.size());
-    m_started = m_finished = 0;
+    m_started = m_finished = m_failuresInARow = 0;
     m_running = true;
     m_stopping = m_ending = false;
-    m_folderProblem.clear();
+    m_stopKind = StopKind::None;
+    m_settled.assign(m_plan.jobs.size(), false);
 
     // One queue per output file; the first listed of a queue runs first, so
     // it is the one written, as in a run of one file after another.
@@ -81,6 +99,8 @@ bool BatchRun::start(const BatchRequest& request)
     m_groupOf.assign(m_plan.jobs.size(), 0);
     m_groups.clear();
     m_ready.clear();
+    int sessionJobs = 0;
+    bool anyOwnProcess = false;
     for (const WriteJob& job : std::as_const(m_plan.jobs)) {
         auto it = groupOfKey.find(job.groupKey);
         if (it == groupOfKey.end()) {
@@ -90,18 +110,30 @@ bool BatchRun::start(const BatchRequest& request)
         }
         m_groupOf[job.index] = it.value();
         m_groups[it.value()].push_back(job.index);
+        if (job.ownProcess)
+            anyOwnProcess = true;
+        else
+            ++sessionJobs;
     }
 
-    // ExifTool creates a missing output folder itself, but one it must run in
-    // has to exist before it starts.
-    QString why;
-    if (!m_plan.workingDirectory.isEmpty() && !makeOutputFolder(m_plan.workingDirectory, &why))
-        m_folderProblem = outputFolderProblem(m_plan.workingDirectory, why);
-
-    m_workers.clear();
-    m_workers.resize(size_t(qMin(m_options.sessions, int(m_plan.jobs.size()))));
-    for (int w = 0; w < int(m_workers.size()); ++w)
-        startSession(w);
+    m_slots.clear();
+    if (!m_plan.jobs.isEmpty()) {
+        const QString folder = pathtext::withoutTrailingSeparator(m_plan.outputDirectory);
+        QString why;
+        if (!makeOutputFolder(folder, &why)) {
+            stopBecause(outputFolderProblem(shownFolder(), why));
+        } else {
+            m_summary.leftoversRemoved = StagingFolder::removeAbandoned(folder);
+            m_staging = StagingFolder::create(folder, &why);
+            if (!m_staging)
+                stopBecause(outputFolderFailedMessage(shownFolder(), why));
+        }
+        m_slots.resize(size_t(qMin(m_options.sessions, sessionJobs)));
+        if (anyOwnProcess) {
+            m_slots.emplace_back();
+            m_slots.back().perProcess = true;
+        }
+    }
     QMetaObject::invokeMethod(this, &BatchRun::pump, Qt::QueuedConnection);
     return true;
 }
@@ -111,225 +143,436 @@ void BatchRun::stop()
     if (!m_running || m_stopping)
         return;
     m_stopping = true;
+    m_stopKind = StopKind::ByUser;
+    // A command of many files ends once the file being written is done.
+    for (Slot& slot : m_slots) {
+        if (!slot.command.isEmpty() && !slot.readingBack)
+            slot.endAtNextFile = true;
+    }
     maybeFinish();
+}
+
+void BatchRun::onFileStarted(ToolWorker* worker)
+{
+    Slot* slot = slotOf(worker);
+    if (slot && slot->endAtNextFile)
+        worker->interrupt(stoppedReason());
 }
 
 void BatchRun::abort()
 {
     if (!m_running)
         return;
-    m_stopping = true;
-    for (Worker& worker : m_workers) {
-        if (worker.job < 0)
-            continue;
-        // Ended first, so that nothing writes the copy any more.
-        if (worker.runner && worker.runner->isRunning())
-            worker.runner->kill();
-        else if (worker.session)
-            worker.session->end();
-        const int job = std::exchange(worker.job, -1);
-        complete(job, {false, stoppedReason()}, std::exchange(worker.staging, {}));
+    if (!m_stopping) {
+        m_stopping = true;
+        m_stopKind = StopKind::ByUser;
     }
+    for (Slot& slot : m_slots)
+        slot.endAtNextFile = false;
+    interruptAll();
     maybeFinish();
 }
 
-void BatchRun::startSession(int w)
+void BatchRun::interruptAll()
 {
-    auto* session = new ExifToolSession(m_options.program, this);
-    session->setGracePeriod(m_options.gracePeriod);
-    if (!m_plan.workingDirectory.isEmpty())
-        session->setWorkingDirectory(m_plan.workingDirectory);
-    m_workers[size_t(w)].session = session;
-    connect(session, &ExifToolSession::started, this, &BatchRun::pump);
-    connect(session, &ExifToolSession::failedToStart, this, [this, w, session] {
-        Worker& worker = m_workers[size_t(w)];
-        if (worker.session != session)
-            return;
-        worker.session = nullptr;
-        worker.perProcess = true;
-        session->deleteLater();
-        pump();
-    });
-    connect(session, &ExifToolSession::replied, this,
-            [this, w, session](const ToolReply& reply, bool lost) {
-                onReply(w, session, reply, lost);
-            });
-    connect(session, &ExifToolSession::ended, this,
-            [this, w, session] { onSessionEnded(w, session); });
-    session->start();
+    // By index: an answer may come back at once and change the slots' state.
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].worker && !m_slots[i].command.isEmpty())
+            m_slots[i].worker->interrupt(stoppedReason());
+    }
+}
+
+void BatchRun::stopBecause(const QString& reason)
+{
+    if (m_summary.stopReason.isEmpty())
+        m_summary.stopReason = reason;
+    m_stopping = true;
+    m_stopKind = StopKind::ByRun;
+    interruptAll();
+}
+
+QString BatchRun::shownFolder() const
+{
+    return pathbytes::displayed(pathtext::withoutTrailingSeparator(m_plan.outputDirectory));
+}
+
+QString BatchRun::stagedPath(const WriteJob& job) const
+{
+    return m_staging->path() + pathtext::separator() + job.stagedName;
+}
+
+// ExifTool names the staging folder where it could not write: the user
+// knows the output folder only.
+QString BatchRun::tidy(QString text) const
+{
+    if (!m_staging)
+        return text;
+    const QString output = pathtext::withoutTrailingSeparator(m_plan.outputDirectory);
+    text.replace(pathbytes::displayed(m_staging->path()), pathbytes::displayed(output));
+    text.replace(QStringLiteral("./") + m_staging->name(), pathbytes::displayed(output));
+    return text;
+}
+
+void BatchRun::startWorker(int index)
+{
+    Slot& slot = m_slots[size_t(index)];
+    const QString folder = pathtext::withoutTrailingSeparator(m_plan.outputDirectory);
+    ToolWorker* worker = slot.perProcess
+                             ? static_cast<ToolWorker*>(new ProcessWorker(
+                                   m_options.program, folder, m_options.limits, this))
+                             : new SessionWorker(m_options.program, folder, m_options.limits, this);
+    slot.worker = worker;
+    connect(worker, &ToolWorker::idle, this, &BatchRun::pump);
+    connect(worker, &ToolWorker::fileStarted, this, [this, worker] { onFileStarted(worker); });
+    connect(worker, &ToolWorker::answered, this,
+            [this, worker](const ToolReply& reply) { onAnswered(worker, reply); });
+    connect(worker, &ToolWorker::failed, this,
+            [this, worker](const QString& reason) { onFailed(worker, reason); });
+    connect(worker, &ToolWorker::ended, this, [this, worker] { onEnded(worker); });
+    worker->start();
+}
+
+BatchRun::Slot* BatchRun::slotOf(ToolWorker* worker)
+{
+    for (Slot& slot : m_slots) {
+        if (slot.worker == worker)
+            return &slot;
+    }
+    return nullptr;
+}
+
+void BatchRun::retire(Slot& slot)
+{
+    if (slot.worker)
+        m_retiring.insert(std::exchange(slot.worker, nullptr));
+}
+
+int BatchRun::commandSize() const
+{
+    // The files left are shared out evenly, so that no session idles at the end.
+    int sessions = 0;
+    for (const Slot& slot : m_slots)
+        sessions += slot.perProcess ? 0 : 1;
+    const int left = m_summary.total - m_started;
+    const int share = (left + qMax(1, sessions) - 1) / qMax(1, sessions);
+    return qBound(1, share, m_options.filesPerCommand);
+}
+
+bool BatchRun::precheck(const WriteJob& job, QString* reason) const
+{
+    const fileops::Status source = fileops::status(job.source);
+    if (source.isDir) {
+        *reason = notAFileReason();
+        return false;
+    }
+    // ExifTool would write into a folder of that name, or through a link.
+    if (fileops::nameTaken(job.output)) {
+        *reason = alreadyExistsReason(pathbytes::displayed(job.output),
+                                      pathbytes::displayed(job.source),
+                                      fileops::status(job.output).exists &&
+                                          QDir::cleanPath(job.output) ==
+                                              QDir::cleanPath(job.source));
+        return false;
+    }
+    // Names that came through a decoding that loses bytes (a file dialog)
+    // hold U+FFFD: the file meant may be another than the one of that name.
+    if (job.source.contains(QChar::ReplacementCharacter)) {
+        const QString folder = job.source.left(job.source.size() - job.name.size());
+        int alike = 0;
+        for (const QString& name : fileops::entryNames(folder))
+            alike += pathbytes::displayed(name) == job.name ? 1 : 0;
+        if (alike > 1 || (alike == 1 && !source.exists)) {
+            *reason = notValidTextReason();
+            return false;
+        }
+    }
+    // Arguments of a process are passed in Qt's own encoding, which is not exact.
+    if (job.ownProcess && !pathbytes::isValidText(job.source)) {
+        *reason = notValidTextReason();
+        return false;
+    }
+    return true;
+}
+
+QList<int> BatchRun::takeCommand(bool perProcess)
+{
+    const int size = perProcess ? 1 : commandSize();
+    QList<int> jobs;
+    for (auto it = m_ready.begin(); it != m_ready.end() && jobs.size() < size && !m_stopping;) {
+        const auto [index, group] = *it;
+        const WriteJob& job = m_plan.jobs.at(index);
+        // A job with an -o of its own travels alone.
+        if (job.ownProcess != perProcess || (job.alone && !jobs.isEmpty())) {
+            ++it;
+            continue;
+        }
+        it = m_ready.erase(it);
+        m_groups[size_t(group)].pop_front();
+        ++m_started;
+        QString reason;
+        if (precheck(job, &reason)) {
+            jobs << index;
+            if (job.alone)
+                break;
+            continue;
+        }
+        // The group's next file joins the queue behind this point.
+        settle(index, false, reason);
+        it = m_ready.upper_bound({index, group});
+    }
+    return jobs;
 }
 
 void BatchRun::pump()
 {
     if (!m_running || m_ending)
         return;
-    for (int w = 0; w < int(m_workers.size()) && !m_stopping; ++w) {
-        Worker& worker = m_workers[size_t(w)];
-        while (worker.job < 0 && !m_ready.empty() && !m_stopping) {
-            const int next = m_ready.begin()->first;
-            const bool sessionIdle = worker.session && worker.session->isIdle();
-            // A job of its own process needs no session, only a free worker.
-            const bool usable = worker.perProcess || sessionIdle ||
-                                (m_plan.jobs.at(next).ownProcess && !worker.session);
-            if (!usable) {
-                if (!worker.session && !worker.perProcess)
-                    startSession(w);
-                break;
-            }
-            const int group = m_ready.begin()->second;
-            m_ready.erase(m_ready.begin());
-            m_groups[size_t(group)].pop_front();
-            ++m_started;
-            if (!runJob(worker, next))
-                continue; // settled without ExifTool; take the next one
+    for (int i = 0; i < int(m_slots.size()) && !m_stopping; ++i) {
+        Slot& slot = m_slots[size_t(i)];
+        if (!slot.command.isEmpty())
+            continue;
+        if (!slot.worker) {
+            const bool wanted = std::any_of(m_ready.begin(), m_ready.end(), [&](const auto& r) {
+                return m_plan.jobs.at(r.first).ownProcess == slot.perProcess;
+            });
+            if (wanted)
+                startWorker(i);
+            continue;
         }
+        if (!slot.worker->isIdle())
+            continue;
+        const QList<int> jobs = takeCommand(slot.perProcess);
+        if (jobs.isEmpty() || m_stopping) {
+            for (int job : jobs)
+                requeue(job);
+            continue;
+        }
+        QStringList sources;
+        ToolCommand command;
+        for (int index : jobs) {
+            const WriteJob& job = m_plan.jobs.at(index);
+            sources << job.source;
+            command.fileLimits << std::chrono::milliseconds(
+                m_options.timeLimitMs(fileops::status(job.source).size));
+        }
+        const WriteJob& first = m_plan.jobs.at(jobs.first());
+        command.arguments =
+            writeArguments(outputArgument(m_staging->name(), first.alone ? &first : nullptr),
+                           *m_tag, m_value, m_keepDates, sources);
+        slot.command = jobs;
+        slot.readingBack = false;
+        slot.worker->run(command);
     }
     maybeFinish();
 }
 
-bool BatchRun::runJob(Worker& worker, int index)
+void BatchRun::onAnswered(ToolWorker* worker, const ToolReply& reply)
 {
-    const WriteJob& job = m_plan.jobs.at(index);
-    const QFileInfo source(job.source);
-    if (!m_folderProblem.isEmpty()) {
-        complete(index, {false, m_folderProblem}, {});
-        return false;
-    }
-    if (source.isDir()) {
-        complete(index, {false, notAFileReason()}, {});
-        return false;
-    }
-    // ExifTool would write into a folder of that name, or through a link.
-    if (taken(job.output)) {
-        complete(index, {false, alreadyExists(job)}, {});
-        return false;
-    }
-
-    worker.job = index;
-    worker.staging = stagingPath(m_plan, job);
-    const QStringList arguments =
-        exiftoolargs::commonArguments() +
-        writeArguments(outputArgument(m_plan, worker.staging), *m_tag, m_value, job.source);
-    const int limit = m_options.timeLimitMs(source.size());
-    worker.limitMs = limit;
-
-    if (worker.perProcess || job.ownProcess) {
-        if (!worker.runner) {
-            worker.runner = new ToolRunner(this);
-            worker.runner->setEndWithProgram(true);
-            const int w = int(&worker - m_workers.data());
-            connect(worker.runner, &ToolRunner::finished, this,
-                    [this, w](int result) { onRunnerFinished(w, result); });
-        }
-        QByteArray input;
-        const QStringList processArguments = exiftoolargs::processArguments(arguments, &input);
-        worker.runner->setWorkingDirectory(m_plan.workingDirectory);
-        worker.runner->setTimeLimit(std::chrono::milliseconds(limit));
-        worker.runner->setStandardInput(input);
-        worker.runner->start(m_options.program, processArguments, 0);
-    } else {
-        worker.session->send(arguments, std::chrono::milliseconds(limit));
-    }
-    return true;
-}
-
-void BatchRun::onReply(int w, ExifToolSession* session, const ToolReply& reply, bool lost)
-{
-    Worker& worker = m_workers[size_t(w)];
-    if (worker.session != session)
+    Slot* slot = slotOf(worker);
+    if (!slot)
         return;
-    const int job = std::exchange(worker.job, -1);
-    const QString staging = std::exchange(worker.staging, {});
+    const QList<int> jobs = slot->command;
+    const bool lost = !reply.failure.isEmpty();
     if (lost) {
-        // A dead or hung session is replaced when work is left; the run ends
-        // only after it is gone.
-        worker.session = nullptr;
-        m_retiring.insert(session);
+        retire(*slot);
+        if (!m_stopping)
+            noteToolFailure(withLines(reply.failure, {printedText(reply.err)}));
     }
-    if (job >= 0)
-        complete(job, judgeReply(reply, m_value.isEmpty()), staging);
+    if (slot->readingBack)
+        finishReadBack(*slot, jobs, reply);
+    else
+        finishWrite(*slot, jobs, reply);
     pump();
 }
 
-void BatchRun::onSessionEnded(int w, ExifToolSession* session)
+void BatchRun::finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& reply)
 {
-    Worker& worker = m_workers[size_t(w)];
-    if (worker.session == session)
-        worker.session = nullptr;
-    else if (m_retiring.erase(session) == 0)
+    slot.command.clear();
+    // Ended at a file's start: that file had not begun to be written.
+    const bool cutAtStart = std::exchange(slot.endAtNextFile, false);
+    const bool lost = !reply.failure.isEmpty();
+    // Each "======== FILE" line means the file before it is done.
+    const int done = lost ? qMax(0, reply.filesStarted - 1) : int(jobs.size());
+    QStringList sources;
+    for (int index : jobs)
+        sources << m_plan.jobs.at(index).source;
+    const ToolMessages messages(reply, sources);
+
+    QList<int> toReadBack;
+    for (int k = 0; k < jobs.size(); ++k) {
+        const int index = jobs.at(k);
+        const WriteJob& job = m_plan.jobs.at(index);
+        if (m_settled[size_t(index)])
+            continue;
+        if (k < done) {
+            const QString staged = stagedPath(job);
+            const bool copied = fileops::nameTaken(staged);
+            // Once the folder has failed, the files it refused are not the files' fault.
+            if (!copied && m_stopKind == StopKind::ByRun) {
+                requeue(index);
+                continue;
+            }
+            if (!copied) {
+                const QStringList errors = messages.errors(k);
+                const QStringList said = messages.said(k);
+                QString why;
+                if (soundsLikeOutputTrouble(errors) &&
+                    !probeFolder(m_staging->path(), fileops::status(job.source).size, &why)) {
+                    failFolder(index, why);
+                    continue;
+                }
+                settle(index, false,
+                       tidy(said.isEmpty() ? noReasonGiven(reply.status) : joined(said)));
+                continue;
+            }
+            bool askExifTool = false;
+            judgeCopy(index, messages.said(k), messages.warnings(k), &askExifTool);
+            if (askExifTool)
+                toReadBack << index;
+        } else if (k == done && lost && m_stopKind != StopKind::ByRun && !cutAtStart) {
+            fileops::removeFile(stagedPath(job));
+            settle(index, false, tidy(withLines(reply.failure, messages.said(k))));
+        } else {
+            // Never started, or cut short by the run's own stop: not done.
+            fileops::removeFile(stagedPath(job));
+            requeue(index);
+        }
+    }
+    if (toReadBack.isEmpty())
         return;
-    session->deleteLater();
-    removeLeftovers();
-    if (m_ending)
-        maybeFinish();
-    else
-        pump();
+    if (slot.worker && slot.worker->isIdle() && !m_stopping) {
+        slot.command = toReadBack;
+        slot.readingBack = true;
+        readBackNext(slot);
+        return;
+    }
+    for (int index : std::as_const(toReadBack)) {
+        fileops::removeFile(stagedPath(m_plan.jobs.at(index)));
+        settle(index, false, copyUnreadableReason(stoppedReason()));
+    }
 }
 
-void BatchRun::onRunnerFinished(int w, int result)
+void BatchRun::readBackNext(Slot& slot)
 {
-    Worker& worker = m_workers[size_t(w)];
-    const ToolRunner& runner = *worker.runner;
-    ToolReply reply;
-    reply.out = runner.standardOutput();
-    reply.err = runner.standardError();
-    reply.status = result;
-    if (runner.launchFailed())
-        reply.failure = launchFailedReason(runner.errorString());
-    else if (runner.timedOut())
-        reply.failure = timedOutReason(std::chrono::milliseconds(worker.limitMs));
-    else if (runner.crashed())
-        reply.failure = crashedReason();
-    removeLeftovers();
-    const int job = std::exchange(worker.job, -1);
-    const QString staging = std::exchange(worker.staging, {});
-    if (job >= 0)
-        complete(job, judgeReply(reply, m_value.isEmpty()), staging);
-    if (m_ending)
-        maybeFinish();
-    else
-        pump();
+    // One copy a command: "-b" prints the bare value, with nothing to split.
+    const WriteJob& job = m_plan.jobs.at(slot.command.first());
+    slot.worker->run({readBackArguments(*m_tag, {stagedPath(job)}), {}});
 }
 
-QString BatchRun::alreadyExists(const WriteJob& job) const
+void BatchRun::finishReadBack(Slot& slot, const QList<int>& jobs, const ToolReply& reply)
 {
-    return alreadyExistsReason(job.output, job.source,
-                               QFileInfo(job.source) == QFileInfo(job.output));
+    const int index = jobs.first();
+    const WriteJob& job = m_plan.jobs.at(index);
+    const QString staged = stagedPath(job);
+    slot.command.removeFirst();
+    if (!reply.failure.isEmpty()) {
+        fileops::removeFile(staged);
+        settle(index, false, copyUnreadableReason(reply.failure));
+    } else {
+        const QByteArray value = reply.out;
+        const CopyVerdict verdict =
+            judgeReadBack(*m_tag, m_value, value.isEmpty() ? nullptr : &value);
+        if (verdict.result == CopyVerdict::Result::Good) {
+            place(index, staged, {});
+        } else {
+            fileops::removeFile(staged);
+            settle(index, false,
+                   verdict.tagMissing
+                       ? tagNotWrittenReason(false) + QLatin1Char('\n') + copyRemovedNote()
+                       : verdict.reason);
+        }
+    }
+    if (slot.command.isEmpty()) {
+        slot.readingBack = false;
+        return;
+    }
+    if (slot.worker && !m_stopping && reply.failure.isEmpty()) {
+        readBackNext(slot);
+        return;
+    }
+    for (int other : std::exchange(slot.command, {})) {
+        fileops::removeFile(stagedPath(m_plan.jobs.at(other)));
+        settle(other, false, copyUnreadableReason(stoppedReason()));
+    }
+    slot.readingBack = false;
 }
 
-bool BatchRun::discard(const QString& staging)
-{
-    if (!taken(staging))
-        return false;
-    if (!QFile::remove(staging))
-        m_leftovers << staging;
-    return true;
-}
-
-void BatchRun::removeLeftovers()
-{
-    m_leftovers.removeIf([](const QString& path) { return QFile::remove(path) || !taken(path); });
-}
-
-void BatchRun::complete(int index, FileOutcome outcome, const QString& staging)
+void BatchRun::judgeCopy(int index, const QStringList& said, const QStringList& warnings,
+                         bool* askExifTool)
 {
     const WriteJob& job = m_plan.jobs.at(index);
-    if (!staging.isEmpty()) {
-        QString why;
-        bool nameTaken = false;
-        if (outcome.written && !moveWithoutReplacing(staging, job.output, &why, &nameTaken))
-            outcome = {false, nameTaken ? alreadyExists(job)
-                                        : renameFailedReason(staging, job.output, why)};
-        // Only this run made the staging file: ExifTool's copy without the
-        // value, or one it did not finish.
-        if (!outcome.written && discard(staging) && outcome.copiedUnchanged)
-            outcome.reason += QLatin1Char('\n') + unchangedCopyRemovedNote();
+    const QString staged = stagedPath(job);
+    const CopyVerdict verdict = checkCopy(job.source, staged, *m_tag, m_value);
+    switch (verdict.result) {
+    case CopyVerdict::Result::AskExifTool:
+        *askExifTool = true;
+        return;
+    case CopyVerdict::Result::Bad: {
+        fileops::removeFile(staged);
+        QString reason = verdict.tagMissing ? tagNotWrittenReason(!warnings.isEmpty())
+                                            : verdict.reason;
+        reason = withLines(reason, said);
+        if (verdict.tagMissing)
+            reason += QLatin1Char('\n') + copyRemovedNote();
+        settle(index, false, tidy(reason));
+        return;
     }
+    case CopyVerdict::Result::Good:
+        place(index, staged, warnings);
+        return;
+    }
+}
 
-    FileResult result{index, job.source, job.output, outcome.written, outcome.reason};
+void BatchRun::place(int index, const QString& staged, const QStringList& warnings)
+{
+    const WriteJob& job = m_plan.jobs.at(index);
+    QString why;
+    if (!copyPermissions(job.source, staged, &why)) {
+        fileops::removeFile(staged);
+        settle(index, false, why);
+        return;
+    }
+    bool taken = false;
+    if (moveWithoutReplacing(staged, job.output, &why, &taken)) {
+        settle(index, true, {}, tidy(joined(warnings)));
+        return;
+    }
+    fileops::removeFile(staged);
+    if (taken) {
+        settle(index, false,
+               alreadyExistsReason(pathbytes::displayed(job.output),
+                                   pathbytes::displayed(job.source), false));
+        return;
+    }
+    failFolder(index, why);
+}
+
+void BatchRun::failFolder(int index, const QString& why)
+{
+    settle(index, false, QStringLiteral("The output folder cannot take it: ") + why);
+    stopBecause(outputFolderFailedMessage(shownFolder(), why));
+}
+
+void BatchRun::requeue(int index)
+{
+    const int group = m_groupOf[size_t(index)];
+    m_groups[size_t(group)].push_front(index);
+    m_ready.emplace(index, group);
+    --m_started;
+}
+
+void BatchRun::settle(int index, bool written, const QString& reason, const QString& warning)
+{
+    const WriteJob& job = m_plan.jobs.at(index);
+    m_settled[size_t(index)] = true;
+    FileResult result{index, job.source, job.output, written, true,
+                      written ? QString() : reason, written ? warning : QString()};
     ++m_finished;
-    if (result.written) {
+    if (written) {
         ++m_summary.written;
+        m_failuresInARow = 0;
+        if (!warning.isEmpty())
+            m_summary.warnings << result;
     } else {
         ++m_summary.failed;
         m_summary.failures << result;
@@ -343,40 +586,76 @@ void BatchRun::complete(int index, FileOutcome outcome, const QString& staging)
     emit progress(m_finished, m_summary.total);
 }
 
-bool BatchRun::anyRunning() const
+void BatchRun::noteToolFailure(const QString& reason)
 {
-    for (const Worker& worker : m_workers) {
-        if (worker.job >= 0 || (worker.runner && worker.runner->isRunning()))
-            return true;
+    if (++m_failuresInARow >= m_options.failuresBeforeGivingUp)
+        stopBecause(toolKeepsFailingMessage(m_options.program, reason));
+}
+
+void BatchRun::onFailed(ToolWorker* worker, const QString& reason)
+{
+    if (Slot* slot = slotOf(worker))
+        retire(*slot);
+    else
+        m_retiring.insert(worker);
+    if (!m_stopping)
+        noteToolFailure(reason);
+    // Not from here: the worker may be inside its own start().
+    QMetaObject::invokeMethod(this, &BatchRun::pump, Qt::QueuedConnection);
+}
+
+void BatchRun::onEnded(ToolWorker* worker)
+{
+    if (Slot* slot = slotOf(worker)) {
+        slot->worker = nullptr;
+        // Ended on its own while a command ran: its answer came first.
+        slot->command.clear();
     }
-    return false;
+    m_retiring.erase(worker);
+    worker->deleteLater();
+    if (m_ending)
+        maybeFinish();
+    else
+        QMetaObject::invokeMethod(this, &BatchRun::pump, Qt::QueuedConnection);
+}
+
+bool BatchRun::anyBusy() const
+{
+    return std::any_of(m_slots.begin(), m_slots.end(),
+                       [](const Slot& slot) { return !slot.command.isEmpty(); });
 }
 
 void BatchRun::maybeFinish()
 {
-    if (!m_running || anyRunning())
+    if (!m_running || anyBusy())
         return;
-    if (!m_stopping && m_started < m_summary.total)
+    if (!m_stopping && m_finished < m_summary.total)
         return;
     if (!m_ending) {
         m_ending = true;
-        for (Worker& worker : m_workers) {
-            if (worker.session)
-                worker.session->end();
+        for (Slot& slot : m_slots) {
+            if (slot.worker)
+                slot.worker->end();
         }
     }
     if (!m_retiring.empty())
         return;
-    for (const Worker& worker : m_workers) {
-        if (worker.session)
+    for (const Slot& slot : m_slots) {
+        if (slot.worker)
             return; // its ended() comes back here
     }
-    removeLeftovers();
+    m_staging.reset();
     m_running = false;
     m_summary.stopped = m_stopping;
     m_summary.notStarted = m_summary.total - m_finished;
-    std::sort(m_summary.failures.begin(), m_summary.failures.end(),
-              [](const FileResult& a, const FileResult& b) { return a.index < b.index; });
+    for (const WriteJob& job : std::as_const(m_plan.jobs)) {
+        if (!m_settled[size_t(job.index)])
+            emit fileFinished({job.index, job.source, job.output, false, false,
+                               notStartedReason(), {}});
+    }
+    auto byIndex = [](const FileResult& a, const FileResult& b) { return a.index < b.index; };
+    std::sort(m_summary.failures.begin(), m_summary.failures.end(), byIndex);
+    std::sort(m_summary.warnings.begin(), m_summary.warnings.end(), byIndex);
     // Queued, so that a receiver may delete this run.
     QMetaObject::invokeMethod(
         this, [this, summary = m_summary] { emit finished(summary); }, Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tagwrite/sessionworker.h"
 #include "tagwrite/writeplan.h"
 
 #include <QList>
@@ -7,19 +8,21 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
 // The batch run: writes one tag with one value into a copy of every listed
-// file, on several ExifTool sessions side by side, driven by their signals.
+// file, on several ExifTool workers side by side, driven by their signals.
+// ExifTool writes each copy into the run's staging folder; a copy takes its
+// real name only once it is checked (see copycheck.h), with its source's
+// permissions, and never in place of anything.
 namespace bw {
 
-class ExifToolSession;
-class ToolRunner;
-struct FileOutcome;
+class StagingFolder;
+class ToolWorker;
 struct TagOption;
 struct ToolReply;
 
@@ -29,6 +32,7 @@ struct BatchRequest {
     QString tagLabel;
     QString value;
     QString outputFolder;
+    bool keepDates = false; // each copy gets its source's modification time
 };
 
 struct FileResult {
@@ -36,7 +40,9 @@ struct FileResult {
     QString source;
     QString output;
     bool written = false;
-    QString reason; // ExifTool's own words, when not written
+    bool started = true; // false: the run stopped before this file
+    QString reason;      // why not written
+    QString warning;     // ExifTool's warnings about a copy that was written
 };
 
 struct BatchSummary {
@@ -45,14 +51,22 @@ struct BatchSummary {
     int failed = 0;
     int notStarted = 0;
     bool stopped = false;
+    // Set when the run stopped itself: the output folder failed, or ExifTool
+    // kept failing.
+    QString stopReason;
+    int leftoversRemoved = 0;   // unfinished copies of killed runs removed first
     QList<FileResult> failures; // in list order
+    QList<FileResult> warnings; // written with ExifTool's warnings, in list order
 };
 
 struct BatchOptions {
     QString program;  // ExifTool
     int sessions = 0; // side by side; 0: defaultSessionCount()
     std::function<int(qint64 sourceBytes)> timeLimitMs = defaultTimeLimitMs;
-    std::chrono::milliseconds gracePeriod{2000}; // for ending a session
+    WorkerLimits limits;
+    int filesPerCommand = 25;
+    // Workers lost in a row with no file written before the run gives up.
+    int failuresBeforeGivingUp = 3;
 };
 
 // As many as there are cores, at most 4.
@@ -75,59 +89,81 @@ public:
     // Files being written finish; no more start. finished() follows.
     void stop();
     // As stop(), but files being written are not waited for: ExifTool is
-    // ended at once, and they fail with their unfinished copies removed.
+    // ended at once, and the file it was writing fails with its unfinished
+    // copy removed.
     void abort();
     bool isRunning() const { return m_running; }
 
 signals:
     void progress(int finished, int total);
+    // Once for every listed file: as it is settled, and for files never
+    // started, when the run ends.
     void fileFinished(const bw::FileResult& result);
     // Comes once every ExifTool process of the run has ended.
     void finished(const bw::BatchSummary& summary);
 
 private:
-    struct Worker {
-        ExifToolSession* session = nullptr;
-        ToolRunner* runner = nullptr;
-        bool perProcess = false; // its session could not be started
-        int job = -1;            // the running job, -1 when idle
-        int limitMs = 0;
-        QString staging; // what ExifTool writes for the running job
+    enum class StopKind { None, ByUser, ByRun };
+
+    struct Slot {
+        ToolWorker* worker = nullptr;
+        bool perProcess = false; // for files that cannot travel in a session
+        QList<int> command;      // the jobs of the command in flight, in order
+        bool readingBack = false;
+        // Stopping: the command is ended as soon as its file being written is done.
+        bool endAtNextFile = false;
     };
 
     void pump();
-    bool runJob(Worker& worker, int job);
-    void startSession(int worker);
-    void onReply(int worker, ExifToolSession* session, const ToolReply& reply, bool lost);
-    void onSessionEnded(int worker, ExifToolSession* session);
-    void onRunnerFinished(int worker, int result);
-    void complete(int job, FileOutcome outcome, const QString& staging);
-    QString alreadyExists(const WriteJob& job) const;
-    bool discard(const QString& staging);
-    void removeLeftovers();
+    int commandSize() const;
+    QList<int> takeCommand(bool perProcess);
+    bool precheck(const WriteJob& job, QString* reason) const;
+    void startWorker(int slot);
+    Slot* slotOf(ToolWorker* worker);
+    void retire(Slot& slot);
+    void onAnswered(ToolWorker* worker, const ToolReply& reply);
+    void onFileStarted(ToolWorker* worker);
+    void onFailed(ToolWorker* worker, const QString& reason);
+    void onEnded(ToolWorker* worker);
+    void finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& reply);
+    void finishReadBack(Slot& slot, const QList<int>& jobs, const ToolReply& reply);
+    void readBackNext(Slot& slot);
+    void judgeCopy(int job, const QStringList& said, const QStringList& warnings, bool* askExifTool);
+    void place(int job, const QString& staged, const QStringList& warnings);
+    void requeue(int job);
+    void settle(int job, bool written, const QString& reason, const QString& warning = {});
+    void failFolder(int job, const QString& why);
+    void noteToolFailure(const QString& reason);
+    void stopBecause(const QString& reason);
+    void interruptAll();
+    QString stagedPath(const WriteJob& job) const;
+    QString shownFolder() const;
+    QString tidy(QString text) const;
     void maybeFinish();
-    bool anyRunning() const;
+    bool anyBusy() const;
 
     BatchOptions m_options;
     const TagOption* m_tag = nullptr;
     QString m_value;
+    bool m_keepDates = false;
     WritePlan m_plan;
-    QString m_folderProblem;
-    std::vector<Worker> m_workers;
-    std::set<ExifToolSession*> m_retiring; // lost sessions not yet ended
-    // Copies of this run that a process still held open (Windows): removed once it is gone.
-    QStringList m_leftovers;
+    std::unique_ptr<StagingFolder> m_staging;
+    std::vector<Slot> m_slots;
+    std::set<ToolWorker*> m_retiring; // lost workers not yet ended
 
     std::vector<int> m_groupOf;
     std::vector<std::deque<int>> m_groups;
     std::set<std::pair<int, int>> m_ready; // (next job, group) of groups free to run
+    std::vector<bool> m_settled;
 
     BatchSummary m_summary;
     int m_started = 0;
     int m_finished = 0;
+    int m_failuresInARow = 0;
     bool m_running = false;
     bool m_stopping = false;
     bool m_ending = false;
+    StopKind m_stopKind = StopKind::None;
 };
 
 } // namespace bw

@@ -1,5 +1,7 @@
 #include "tagwrite/exiftoolargs.h"
 
+#include "app/pathbytes.h"
+
 #include <algorithm>
 
 namespace bw::exiftoolargs {
@@ -88,7 +90,7 @@ bool fitsOnLine(const QString& argument)
 QStringList commonArguments()
 {
     // With -E the value's entities are decoded, so any text arrives verbatim.
-    return {QStringLiteral("-E")};
+    return {QStringLiteral("-E"), QStringLiteral("-v0"), QStringLiteral("-progress")};
 }
 
 QStringList sessionArguments()
@@ -108,7 +110,7 @@ QStringList processArguments(const QStringList& arguments, QByteArray* input)
     if (!std::all_of(arguments.cbegin(), arguments.cend(), fitsOnLine))
         return arguments;
     for (const QString& argument : arguments)
-        *input += argument.toUtf8() + '\n';
+        *input += pathbytes::encode(argument) + '\n';
     return fileNameEncoding() << QStringLiteral("-@") << QStringLiteral("-");
 }
 
@@ -117,7 +119,7 @@ QByteArray commandBlock(const QStringList& arguments, int id)
     QByteArray block;
     for (const QString& argument : arguments) {
         Q_ASSERT(fitsOnLine(argument));
-        block += argument.toUtf8();
+        block += pathbytes::encode(argument);
         block += '\n';
     }
     const QByteArray n = QByteArray::number(id);
@@ -133,6 +135,11 @@ QByteArray readyMarkerPrefix(int id)
 QByteArray postMarkerPrefix(int id)
 {
     return "{post" + QByteArray::number(id) + ' ';
+}
+
+QByteArray helloBlock(int id)
+{
+    return "-ver\n-execute" + QByteArray::number(id) + '\n';
 }
 
 QByteArray endSessionBlock()

@@ -26,7 +26,9 @@ bool fitsOnLine(const QString& argument);
 
 // Arguments given once when a session starts.
 QStringList sessionArguments();
-// Arguments every command needs, in a session or in a process of its own.
+// Arguments every write command needs, in a session or in a process of its
+// own: values as entities (-E), and a "======== FILE" line as each file
+// starts (-progress), printed at once (-v0).
 QStringList commonArguments();
 
 // The command line of a process of its own for one command, and what it
@@ -35,14 +37,18 @@ QStringList commonArguments();
 // line; otherwise on the command line.
 QStringList processArguments(const QStringList& arguments, QByteArray* input);
 
-// The UTF-8 lines of one command: the arguments, then the markers "-echo4
+// The lines of one command: the arguments, then the markers "-echo4
 // {post<id> ${status}}" and "-execute<id>". Every argument must fit on a line.
+// Arguments go as UTF-8, file names with their exact bytes (see pathbytes.h).
 QByteArray commandBlock(const QStringList& arguments, int id);
 
 // How the lines that end command <id> begin: "{ready<id>}" on standard
 // output, "{post<id> <status>}" on standard error.
 QByteArray readyMarkerPrefix(int id);
 QByteArray postMarkerPrefix(int id);
+
+// The first command of a session: "-ver", answered by "{ready<id>}" alone.
+QByteArray helloBlock(int id);
 
 // The lines that end a session.
 QByteArray endSessionBlock();

@@ -1,17 +1,57 @@
 #include "tagwrite/failurereasons.h"
 
+#include "tagwrite/toolworker.h"
+
 namespace bw {
+
+namespace {
+
+QString seconds(std::chrono::milliseconds limit)
+{
+    return QString::number(double(limit.count()) / 1000.0);
+}
+
+QString printedNote(const QByteArray& printed)
+{
+    const QString text = printedText(printed);
+    return text.isEmpty() ? QStringLiteral(" It printed nothing.")
+                          : QStringLiteral(" It printed:\n") + text;
+}
+
+} // namespace
 
 QString launchFailedReason(const QString& why)
 {
     return QStringLiteral("ExifTool could not be started: ") + why;
 }
 
+QString noHelloReason(std::chrono::milliseconds limit, const QByteArray& printed)
+{
+    return QStringLiteral("ExifTool did not answer within %1 seconds of being started.")
+               .arg(seconds(limit)) +
+           printedNote(printed);
+}
+
+QString endedBeforeAnswerReason(bool crashed, int exitCode, const QByteArray& printed)
+{
+    return (crashed ? QStringLiteral("ExifTool crashed before it answered.")
+                    : QStringLiteral("ExifTool ended with exit code %1 before it answered.")
+                          .arg(exitCode)) +
+           printedNote(printed);
+}
+
 QString timedOutReason(std::chrono::milliseconds limit)
 {
     return QStringLiteral("ExifTool gave no answer within %1 seconds and was stopped. The file "
                           "may be too large or damaged; its incomplete copy was removed.")
-        .arg(double(limit.count()) / 1000.0);
+        .arg(seconds(limit));
+}
+
+QString floodReason(qint64 maxBytes)
+{
+    return QStringLiteral("ExifTool printed more than %1 MiB in answer to one command and was "
+                          "stopped; its incomplete copy was removed.")
+        .arg(maxBytes / (1024 * 1024));
 }
 
 QString crashedReason()
@@ -30,21 +70,93 @@ QString stoppedReason()
                           "removed.");
 }
 
+QString toolKeepsFailingMessage(const QString& program, const QString& lastReason)
+{
+    return QStringLiteral("ExifTool keeps failing, so the run was stopped and no more files "
+                          "were started.\nThe program started was %1.\n%2")
+        .arg(program, lastReason);
+}
+
 QString notAFileReason()
 {
     return QStringLiteral("This is a folder, not a file");
 }
 
-QString copiedWithoutTagReason(bool warned)
+QString notValidTextReason()
+{
+    return QStringLiteral("The file's name is not valid text (it may come from a system with "
+                          "another character set), and this file cannot be told apart from "
+                          "another with a similar name. Please rename it and add it again.");
+}
+
+QString notStartedReason()
+{
+    return QStringLiteral("Not started: the run was stopped before this file.");
+}
+
+QString copyUnreadableReason(const QString& why)
+{
+    return QStringLiteral("The copy ExifTool made could not be read back to check it (%1), so "
+                          "it was removed.")
+        .arg(why);
+}
+
+QString notACopyReason(bool sourceEmpty)
+{
+    if (sourceEmpty)
+        return QStringLiteral("The file is empty: there is no picture to copy. What ExifTool "
+                              "made of it holds only metadata and was removed.");
+    return QStringLiteral("What ExifTool wrote is not the same kind of file as the original (it "
+                          "may hold only metadata), so it was removed. The file may be "
+                          "incomplete or not a picture.");
+}
+
+QString valueTooLongReason(qint64 charactersThatFit)
+{
+    QString text = QStringLiteral(
+        "The value is too long for this picture: with it the picture's EXIF no longer fits in "
+        "one segment, and most programs would not read it (they would lose the camera's make, "
+        "model, dates and position). The copy was removed.");
+    if (charactersThatFit > 0)
+        text += QStringLiteral(" About %L1 characters fit.").arg(charactersThatFit);
+    return text;
+}
+
+QString notWholeReason()
+{
+    return QStringLiteral("The copy ExifTool made is not whole: it holds less of the picture "
+                          "than the original. It was removed.");
+}
+
+QString tagNotWrittenReason(bool warned)
 {
     return warned ? QStringLiteral("ExifTool copied the file without writing the tag.")
                   : QStringLiteral("ExifTool copied the file without writing the tag: this kind "
                                    "of file may not hold it.");
 }
 
-QString unchangedCopyRemovedNote()
+QString tagNotRemovedReason()
+{
+    return QStringLiteral("ExifTool did not remove the tag from the copy.");
+}
+
+QString tagDiffersReason(const QString& stored)
+{
+    QString shown = stored;
+    if (shown.size() > 120)
+        shown = shown.left(120) + QStringLiteral("...");
+    return QStringLiteral("The copy's tag does not hold the value asked for: it holds \"%1\".")
+        .arg(shown);
+}
+
+QString copyRemovedNote()
 {
     return QStringLiteral("The unchanged copy was removed.");
+}
+
+QString noReasonGiven(int status)
+{
+    return QStringLiteral("ExifTool made no copy and gave no reason (status %1)").arg(status);
 }
 
 QString alreadyExistsReason(const QString& output, const QString& source, bool isTheSource)
@@ -57,14 +169,26 @@ QString alreadyExistsReason(const QString& output, const QString& source, bool i
     return reason;
 }
 
-QString renameFailedReason(const QString& from, const QString& to, const QString& why)
-{
-    return QStringLiteral("The finished copy %1 could not be renamed to %2: %3").arg(from, to, why);
-}
-
 QString outputFolderProblem(const QString& folder, const QString& why)
 {
     return QStringLiteral("The output folder \"%1\" could not be made: %2.").arg(folder, why);
+}
+
+QString outputFolderFailedMessage(const QString& folder, const QString& why)
+{
+    return QStringLiteral("The output folder \"%1\" cannot take the copies: %2. The run was "
+                          "stopped and no more files were started.")
+        .arg(folder, why);
+}
+
+QString leftoversRemovedNote(int count)
+{
+    return count == 1
+               ? QStringLiteral("1 unfinished copy left in the output folder by an earlier run "
+                                "that was ended was removed.")
+               : QStringLiteral("%1 unfinished copies left in the output folder by earlier runs "
+                                "that were ended were removed.")
+                     .arg(count);
 }
 
 } // namespace bw

@@ -1,32 +1,51 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
 
-// Why a file was not written, in the words the user reads. Each text is
-// built here and nowhere else.
+// Why a file was not written, or a run stopped, in the words the user reads.
+// Each text is built here and nowhere else.
 namespace bw {
 
+// How ExifTool failed. What it printed goes with those that name no file.
 QString launchFailedReason(const QString& why);
+QString noHelloReason(std::chrono::milliseconds limit, const QByteArray& printed);
+QString endedBeforeAnswerReason(bool crashed, int exitCode, const QByteArray& printed);
 // ExifTool was stopped after the time limit; the run removes what it wrote.
 QString timedOutReason(std::chrono::milliseconds limit);
+QString floodReason(qint64 maxBytes);
 QString crashedReason();
 QString endedEarlyReason(int exitCode);
 // The run was stopped while ExifTool wrote the file; the run removes what it wrote.
 QString stoppedReason();
-QString notAFileReason();
+// ExifTool failed again and again with nothing written: the run stops.
+QString toolKeepsFailingMessage(const QString& program, const QString& lastReason);
 
-// ExifTool copied the file without writing the tag: with its warning the
-// value was refused, without one this kind of file may not hold the tag.
-QString copiedWithoutTagReason(bool warned);
-QString unchangedCopyRemovedNote();
+QString notAFileReason();
+QString notValidTextReason();
+QString notStartedReason();
+
+// What the checks of a copy found.
+QString copyUnreadableReason(const QString& why);
+QString notACopyReason(bool sourceEmpty);
+QString valueTooLongReason(qint64 charactersThatFit);
+QString notWholeReason();
+QString tagNotWrittenReason(bool warned);
+QString tagNotRemovedReason();
+QString tagDiffersReason(const QString& stored);
+QString copyRemovedNote();
+QString noReasonGiven(int status);
 
 // ExifTool's own form, and when the output is the source itself, what to do.
 QString alreadyExistsReason(const QString& output, const QString& source, bool isTheSource);
-QString renameFailedReason(const QString& from, const QString& to, const QString& why);
 
 // "The output folder "X" could not be made: <why>." The caller says what to do.
 QString outputFolderProblem(const QString& folder, const QString& why);
+// The output folder stopped taking copies (full, read-only, no permission).
+QString outputFolderFailedMessage(const QString& folder, const QString& why);
+// "N unfinished copies ... were removed."
+QString leftoversRemovedNote(int count);
 
 } // namespace bw

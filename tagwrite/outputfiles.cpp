@@ -1,19 +1,29 @@
 #include "tagwrite/outputfiles.h"
 
-#include <QFile>
+#include "app/pathbytes.h"
+
 
 #include <filesystem>
 #include <system_error>
 
 namespace bw {
 
-bool makeOutputFolder(const QString& folder, QString* why)
+namespace {
+
+std::filesystem::path fsPath(const QString& path)
 {
 #ifdef Q_OS_WIN
-    const std::filesystem::path path(folder.toStdWString());
+    return std::filesystem::path(path.toStdWString());
 #else
-    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    return std::filesystem::path(pathbytes::encode(path).toStdString());
 #endif
+}
+
+} // namespace
+
+bool makeOutputFolder(const QString& folder, QString* why)
+{
+    const std::filesystem::path path = fsPath(folder);
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (!error && std::filesystem::is_directory(path, error))

@@ -1,22 +1,24 @@
 #include "tagwrite/outputfiles.h"
 
-#include <QFile>
+#include "app/fileops.h"
+#include "app/pathbytes.h"
+
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace bw {
 
 namespace {
 
-bool fail(int error, QString* why, bool* taken)
+bool fail(int error, QString* why, bool* taken = nullptr)
 {
     if (why)
-        *why = QString::fromLocal8Bit(std::generic_category().message(error).c_str());
+        *why = fileops::errorText(error);
     if (taken)
         *taken = error == EEXIST;
     return false;
@@ -28,8 +30,8 @@ bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, 
 {
     if (taken)
         *taken = false;
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = pathbytes::encode(from);
+    const QByteArray target = pathbytes::encode(to);
 #ifdef Q_OS_LINUX
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
         0)
@@ -52,6 +54,43 @@ bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, 
     if (::rename(source.constData(), target.constData()) != 0)
         return fail(errno, why, taken);
     return true;
+}
+
+bool copyPermissions(const QString& source, const QString& copy, QString* why)
+{
+    struct stat info {};
+    if (::stat(pathbytes::encode(source).constData(), &info) != 0)
+        return fail(errno, why);
+    // The permission bits only: never set-user-ID or the like.
+    if (::chmod(pathbytes::encode(copy).constData(), info.st_mode & 0777) != 0)
+        return fail(errno, why);
+    return true;
+}
+
+bool probeFolder(const QString& folder, qint64 bytes, QString* why)
+{
+    const QString name = QStringLiteral("/.brindlewick-probe-%1")
+                             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    const QByteArray path = pathbytes::encode(folder + name);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(errno, why);
+    static const QByteArray block(64 * 1024, '\0');
+    int error = 0;
+    for (qint64 left = qMax<qint64>(bytes, 1); left > 0 && error == 0;) {
+        const ssize_t wrote = ::write(fd, block.constData(), size_t(qMin<qint64>(left, block.size())));
+        if (wrote < 0 && errno != EINTR)
+            error = errno;
+        else if (wrote > 0)
+            left -= wrote;
+    }
+    // Some file systems (network shares, quotas) only refuse when the data reaches the disk.
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    ::unlink(path.constData());
+    return error == 0 || fail(error, why);
 }
 
 } // namespace bw

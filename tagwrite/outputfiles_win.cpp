@@ -1,12 +1,23 @@
 #include "tagwrite/outputfiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 
 #include <qt_windows.h>
 
 #include <system_error>
 
 namespace bw {
+
+namespace {
+
+QString systemText(DWORD error)
+{
+    return QString::fromLocal8Bit(std::system_category().message(int(error)).c_str());
+}
+
+} // namespace
 
 bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, bool* taken)
 {
@@ -22,8 +33,38 @@ bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, 
     if (taken)
         *taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
     if (why)
-        *why = QString::fromLocal8Bit(std::system_category().message(int(error)).c_str());
+        *why = systemText(error);
     return false;
+}
+
+bool copyPermissions(const QString&, const QString&, QString*)
+{
+    // A copy takes the output folder's access rules, as every new file there does.
+    return true;
+}
+
+bool probeFolder(const QString& folder, qint64 bytes, QString* why)
+{
+    const QString path =
+        QDir::toNativeSeparators(folder + QStringLiteral("/.brindlewick-probe-%1")
+                                              .arg(QRandomGenerator::global()->generate64(), 16,
+                                                   16, QLatin1Char('0')));
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (why)
+            *why = probe.errorString();
+        return false;
+    }
+    const QByteArray block(64 * 1024, '\0');
+    bool ok = true;
+    for (qint64 left = qMax<qint64>(bytes, 1); left > 0 && ok; left -= block.size())
+        ok = probe.write(block.constData(), qMin<qint64>(left, block.size())) > 0;
+    ok = ok && probe.flush();
+    if (!ok && why)
+        *why = probe.errorString();
+    probe.close();
+    probe.remove();
+    return ok;
 }
 
 } // namespace bw

@@ -1,6 +1,10 @@
 #include "tagwrite/processsetup.h"
 
+#include "app/pathbytes.h"
+
 #include <QProcess>
+
+#include <unistd.h>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -9,15 +13,23 @@
 
 namespace bw {
 
-void applyWindowStyle(QProcess&, int) {}
-
-void endWithThisProgram(QProcess& process)
+void prepareChild(QProcess& process, const ChildSetup& setup)
 {
+    // QProcess would change to a working directory named by Qt's own
+    // encoding of the text, which is not exact for every name.
+    const QByteArray folder = pathbytes::encode(setup.workingFolder);
+    const bool endWithThisProgram = setup.endWithThisProgram;
+    process.setChildProcessModifier([folder, endWithThisProgram] {
 #ifdef Q_OS_LINUX
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        if (endWithThisProgram)
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 #else
-    Q_UNUSED(process);
+        (void)endWithThisProgram;
 #endif
+        // Never run in another folder than the one asked for.
+        if (!folder.isEmpty() && ::chdir(folder.constData()) != 0)
+            ::_exit(127);
+    });
 }
 
 } // namespace bw

@@ -6,6 +6,8 @@
 
 namespace bw {
 
+namespace {
+
 void applyWindowStyle(QProcess& process, int windowStyle)
 {
     // Styles 0 to 6 map to the show commands hide, normal, minimised,
@@ -25,8 +27,6 @@ void applyWindowStyle(QProcess& process, int windowStyle)
             args->flags &= ~DWORD(CREATE_NO_WINDOW);
     });
 }
-
-namespace {
 
 // Closing the job, which the system does at the latest when this program
 // ends, ends every process in it: the child and any it started (exiftool.exe
@@ -65,10 +65,15 @@ void putInJob(QProcess& process)
 
 } // namespace
 
-void endWithThisProgram(QProcess& process)
+void prepareChild(QProcess& process, const ChildSetup& setup)
 {
+    applyWindowStyle(process, setup.windowStyle);
+    if (!setup.workingFolder.isEmpty())
+        process.setWorkingDirectory(setup.workingFolder);
     // Right after the start, before the child has had time to start others.
-    QObject::connect(&process, &QProcess::started, &process, [&process] { putInJob(process); });
+    if (setup.endWithThisProgram)
+        QObject::connect(&process, &QProcess::started, &process,
+                         [&process] { putInJob(process); });
 }
 
 } // namespace bw

@@ -116,9 +116,7 @@ void ToolRunner::start(const QString& program, const QStringList& arguments, int
     m_err.clear();
     m_errorString.clear();
 
-    applyWindowStyle(*m_process, settleWindowStyle(windowStyle));
-    if (m_endWithProgram)
-        endWithThisProgram(*m_process);
+    prepareChild(*m_process, {settleWindowStyle(windowStyle), m_endWithProgram, {}});
     if (!m_workingDirectory.isEmpty())
         m_process->setWorkingDirectory(m_workingDirectory);
 

@@ -6,8 +6,6 @@
 #include "tagwrite/tagtable.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace bw {
 
@@ -34,6 +32,17 @@ QString folderPart(const QString& path)
     return cut < 0 ? QString() : path.left(cut + 1);
 }
 
+// "%%" stays as it is in ExifTool's -o, and no name that travels with others
+// holds "%": no other copy can have this name. The extension tells ExifTool
+// the kind of file, unless it holds "%" too.
+QString stagedNameFor(const WriteJob& job)
+{
+    const qsizetype dot = job.name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot <= 0 ? QString() : job.name.mid(dot);
+    return QStringLiteral("%%") + QString::number(job.index) +
+           (suffix.contains(QLatin1Char('%')) ? QString() : suffix);
+}
+
 } // namespace
 
 WritePlan planWrite(const QStringList& rows, const QString& outputFolder)
@@ -42,55 +51,44 @@ WritePlan planWrite(const QStringList& rows, const QString& outputFolder)
     plan.jobs.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const QString& row = rows.at(i);
-        const QString name = FileNameFromPath(row);
         WriteJob job;
         job.index = i;
+        job.name = FileNameFromPath(row);
         job.source = absolute(row);
-        job.output = absolute(pathtext::joinRepaired(outputFolder, name));
+        job.output = absolute(pathtext::joinRepaired(outputFolder, job.name));
         job.groupKey = groupKeyOf(job.output);
-        job.ownProcess =
-            !exiftoolargs::fitsOnLine(job.source) || !exiftoolargs::fitsOnLine(job.output);
+        job.alone = job.name.contains(QLatin1Char('%'));
+        job.stagedName = job.alone ? stagedNameFor(job) : job.name;
+        job.ownProcess = !exiftoolargs::fitsOnLine(job.source);
         plan.jobs << job;
     }
     const QString probe = absolute(pathtext::joinRepaired(outputFolder, QStringLiteral("x")));
     plan.outputDirectory = folderPart(probe);
-    if (plan.outputDirectory.contains(QLatin1Char('%')))
-        plan.workingDirectory = plan.outputDirectory;
     return plan;
 }
 
-QString stagingPath(const WritePlan& plan, const WriteJob& job)
+QString outputArgument(const QString& stagingName, const WriteJob* alone)
 {
-    // Keep the type ExifTool reads from the extension, unless that holds "%" too.
-    QString suffix = QFileInfo(FileNameFromPath(job.output)).suffix();
-    suffix = suffix.isEmpty() || suffix.contains(QLatin1Char('%')) ? QString()
-                                                                   : QLatin1Char('.') + suffix;
-    for (;;) {
-        const QString name =
-            QStringLiteral(".brindlewick-%1%2")
-                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
-                .arg(suffix);
-        const QString path = plan.outputDirectory + name;
-        const QFileInfo taken(path);
-        if (!taken.exists() && !taken.isSymLink())
-            return path;
-    }
-}
-
-QString outputArgument(const WritePlan& plan, const QString& stagingPath)
-{
-    if (plan.workingDirectory.isEmpty())
-        return stagingPath;
-    return QStringLiteral(".") + pathtext::separator() + FileNameFromPath(stagingPath);
+    return QStringLiteral("./") + stagingName + QLatin1Char('/') +
+           (alone ? alone->stagedName : QString());
 }
 
 QStringList writeArguments(const QString& outputArgument, const TagOption& tag,
-                           const QString& value, const QString& source)
+                           const QString& value, bool keepDates, const QStringList& sources)
 {
-    return {QStringLiteral("-o"), outputArgument,
-            tagArgument(tag, exiftoolargs::encodeValue(
-                                 value, exiftoolargs::isUtf16Field(QLatin1String(tag.tag)))),
-            source};
+    QStringList arguments = exiftoolargs::commonArguments();
+    arguments << QStringLiteral("-o") << outputArgument
+              << tagArgument(tag, exiftoolargs::encodeValue(
+                                      value, exiftoolargs::isUtf16Field(QLatin1String(tag.tag))));
+    if (keepDates)
+        arguments << QStringLiteral("-P");
+    return arguments + sources;
+}
+
+QStringList readBackArguments(const TagOption& tag, const QStringList& copies)
+{
+    QStringList arguments{QStringLiteral("-b"), QLatin1Char('-') + QLatin1String(tag.tag)};
+    return arguments + copies;
 }
 
 int defaultTimeLimitMs(qint64 sourceBytes)

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// What each listed file becomes: its source and output paths, the staging
-// name ExifTool writes it under, and how the file must travel.
+// What each listed file becomes: its source and output paths, the name its
+// copy has in the staging folder, and how the file must travel.
 namespace bw {
 
 struct TagOption;
@@ -14,6 +14,12 @@ struct WriteJob {
     int index = 0;  // position in the list, from 0
     QString source; // absolute, as listed otherwise
     QString output; // absolute: output folder + separator + the source's file name
+    QString name;   // the source's file name
+    // What the copy is called in the staging folder: its name, or, for a
+    // name with "%" (which ExifTool would expand as a format code), one of
+    // our own, which then travels alone with its own -o.
+    QString stagedName;
+    bool alone = false;
     // Equal for outputs that a file system may take for one file: the same
     // path in any letter case.
     QString groupKey;
@@ -24,28 +30,24 @@ struct WriteJob {
 struct WritePlan {
     QList<WriteJob> jobs;
     QString outputDirectory; // absolute, the folder part of every output path
-    // Set when the output folder itself holds "%": ExifTool then runs in it
-    // and gets relative output names.
-    QString workingDirectory;
 };
 
 // The plan for the rows in list order, with outputs joined as the path module does.
 WritePlan planWrite(const QStringList& rows, const QString& outputFolder);
 
-// A fresh name beside the output, which ExifTool writes and the run renames
-// to the output once the file is written, so that an unfinished copy never
-// stands under the output's name. It holds no "%", which ExifTool would
-// expand ("%d", "%f" ...) with no way to escape it.
-QString stagingPath(const WritePlan& plan, const WriteJob& job);
+// What follows -o: the staging folder relative to the output folder, where
+// ExifTool runs, so that a "%" in the output folder's path is never expanded;
+// for a job that travels alone, its staged name too.
+QString outputArgument(const QString& stagingName, const WriteJob* alone = nullptr);
 
-// What follows "-o": the staging path, relative to the working directory
-// when the plan has one.
-QString outputArgument(const WritePlan& plan, const QString& stagingPath);
-
-// The arguments of one file: -o OUTPUT -TAG=VALUE SOURCE, the value encoded
-// for -E (which exiftoolargs::commonArguments() supplies).
+// The arguments of one command: the common ones, -o, -TAG=VALUE with the
+// value encoded for -E, -P when the copies keep their sources' dates, and
+// the sources.
 QStringList writeArguments(const QString& outputArgument, const TagOption& tag,
-                           const QString& value, const QString& source);
+                           const QString& value, bool keepDates, const QStringList& sources);
+
+// The arguments that have ExifTool read the tag of these copies back.
+QStringList readBackArguments(const TagOption& tag, const QStringList& copies);
 
 // The default time limit for a source of this size: far beyond honest work.
 int defaultTimeLimitMs(qint64 sourceBytes);

@@ -210,7 +210,7 @@ void TestCommandLine::outputFolderThatCannotBeMade()
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err.count(out), 1);
     QVERIFY2(r.err.contains("Not a directory") && r.err.contains("--output"), qPrintable(r.err));
-    QVERIFY(!r.err.contains("written"));
+    QCOMPARE(lastLine(r.err), QString("0 written, 0 failed, 3 not started"));
 }
 
 void TestCommandLine::signalStopsTheRunAndCleansUp_data()
@@ -238,7 +238,7 @@ void TestCommandLine::signalStopsTheRunAndCleansUp()
     process.setProcessEnvironment(environment);
     process.start(qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + "/brindlewick",
                   {"--tag", "Title", "--value", "v", "--output", m_out, "--jobs", "1", a, half});
-    QTRY_COMPARE_WITH_TIMEOUT(folderEntries(m_out).size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 2, 10000);
     ::kill(pid_t(process.processId()), signal);
     QVERIFY(process.waitForFinished(10000));
 
@@ -246,7 +246,7 @@ void TestCommandLine::signalStopsTheRunAndCleansUp()
     QCOMPARE(process.exitCode(), 1);
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(err.contains("Stopped"), qPrintable(err));
-    QCOMPARE(lastLine(err), QString("1 written, 1 failed, 0 not started"));
+    QCOMPARE(lastLine(err), QString("1 written, 1 failed"));
     QCOMPARE(folderEntries(m_out), QStringList({"a.jpg"}));
     for (qint64 pid : fakeToolPids(tools + "/exiftool"))
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));

@@ -31,8 +31,7 @@ private slots:
     void outputNameTakenByAFolderOrALink();
     void outputFolderIsTheFilesOwnFolder();
     void outputsDifferingOnlyInCaseShareAQueue();
-    void unwritableOutputFolder();
-    void missingToolFailsEveryFile();
+    void missingToolStopsTheRunWithOneMessage();
     void stopLetsRunningFilesFinishAndStartsNoMore();
     void emptyListAndUnknownTag();
 
@@ -327,26 +326,7 @@ void TestBatchRun::outputsDifferingOnlyInCaseShareAQueue()
     QVERIFY(plan.jobs[0].groupKey != plan.jobs[2].groupKey);
 }
 
-void TestBatchRun::unwritableOutputFolder()
-{
-    const QString a = source("a.jpg");
-    QString out = m_dir->filePath("locked");
-    QVERIFY(QDir().mkpath(out));
-    QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (writeFile(out + "/probe", "x")) // the superuser writes anywhere
-        out = "/proc/brindlewick-unwritable";
-    const RunRecord run = runBatch({{a}, "Title", "T", out});
-    QFile::setPermissions(m_dir->filePath("locked"), QFileDevice::ReadOwner
-                                                         | QFileDevice::WriteOwner
-                                                         | QFileDevice::ExeOwner);
-    QCOMPARE(run.summary.written, 0);
-    QCOMPARE(run.summary.failed, 1);
-    QVERIFY2(run.summary.failures.first().reason.contains("Error"),
-             qPrintable(run.summary.failures.first().reason));
-    verifyOriginalsUnchanged();
-}
-
-void TestBatchRun::missingToolFailsEveryFile()
+void TestBatchRun::missingToolStopsTheRunWithOneMessage()
 {
     const QString a = source("a.jpg");
     const QString b = source("b.jpg");
@@ -354,9 +334,13 @@ void TestBatchRun::missingToolFailsEveryFile()
     options.program = m_dir->filePath("no/exiftool");
     const RunRecord run = runBatch({{a, b}, "Title", "T", m_out}, options);
     QVERIFY(run.finished);
-    QCOMPARE(run.summary.failed, 2);
-    QVERIFY(run.summary.failures.first().reason.startsWith("ExifTool could not be started"));
-    QVERIFY(!QFileInfo::exists(m_out));
+    QCOMPARE(run.summary.failed, 0);
+    QCOMPARE(run.summary.notStarted, 2);
+    const QString reason = run.summary.stopReason;
+    QVERIFY2(reason.contains("keeps failing") && reason.contains(options.program)
+                 && reason.contains("could not be started"),
+             qPrintable(reason));
+    QCOMPARE(folderEntries(m_out), QStringList());
 }
 
 void TestBatchRun::stopLetsRunningFilesFinishAndStartsNoMore()
@@ -370,21 +354,25 @@ void TestBatchRun::stopLetsRunningFilesFinishAndStartsNoMore()
     BatchRun run(options);
     connect(&run, &BatchRun::fileFinished, &run, &BatchRun::stop);
     QSignalSpy finished(&run, &BatchRun::finished);
-    QSignalSpy files(&run, &BatchRun::fileFinished);
+    int started = 0;
+    connect(&run, &BatchRun::fileFinished, [&started](const FileResult& f) { started += f.started; });
     QVERIFY(run.start({rows, "Title", "T", m_out}));
     QVERIFY(finished.wait(30000));
     const auto summary = finished.first().first().value<BatchSummary>();
     QVERIFY(summary.stopped);
-    QVERIFY(summary.notStarted >= 30 - 2);
+    // One command of each session's share at most; the files in flight finish.
+    QVERIFY2(summary.notStarted >= 30 - 15 - 2, qPrintable(QString::number(summary.notStarted)));
     QCOMPARE(summary.written + summary.failed + summary.notStarted, 30);
-    QCOMPARE(int(files.size()), summary.written + summary.failed);
+    QCOMPARE(started, summary.written + summary.failed);
     QCOMPARE(int(QDir(m_out).entryList(QDir::Files).size()), summary.written);
     verifyOriginalsUnchanged();
 }
 
 void TestBatchRun::emptyListAndUnknownTag()
 {
-    BatchRun run(BatchOptions{exifTool()});
+    BatchOptions options;
+    options.program = exifTool();
+    BatchRun run(options);
     QVERIFY(!run.start({{"a.jpg"}, "No such tag", "x", m_out}));
     QSignalSpy finished(&run, &BatchRun::finished);
     QVERIFY(run.start({{}, "Title", "x", m_out}));

@@ -59,7 +59,7 @@ BatchOptions TestFakeTool::options() const
     BatchOptions options;
     options.program = m_tool;
     options.sessions = 1;
-    options.gracePeriod = std::chrono::milliseconds(300);
+    options.limits.grace = std::chrono::milliseconds(300);
     return options;
 }
 
@@ -127,11 +127,12 @@ void TestFakeTool::destroyingARunningRunLeavesNoProcessNorCopy()
     const auto originals = snapshotFiles(m_src);
     auto run = std::make_unique<BatchRun>(options());
     QVERIFY(run->start({rows, "Title", "T", m_out}));
-    // a.jpg is written, and half of b's copy.
-    QTRY_COMPARE_WITH_TIMEOUT(folderEntries(m_out).size(), 2, 10000);
+    // a.jpg is written into the staging folder, and half of b's copy.
+    QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 2, 10000);
     run.reset();
 
-    QCOMPARE(folderEntries(m_out), QStringList({"a.jpg"}));
+    // Nothing took a real name: the command was never answered.
+    QCOMPARE(folderEntries(m_out), QStringList());
     const QList<qint64> pids = fakeToolPids(m_tool);
     QCOMPARE(pids.size(), 1);
     QTRY_VERIFY2(processGone(pids.first()), qPrintable(QString::number(pids.first())));

@@ -262,7 +262,10 @@ void TestStartChanging::closingTheWindowMidRunLeavesNothingBehind()
     m_form->files()->append(makeSource("half-hang.jpg"));
     button()->click();
     QVERIFY(m_form->batch()->isRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(folderEntries(m_out).size(), 2, 10000);
+    // f0.jpg is written, and half of the other copy.
+    QTRY_VERIFY_WITH_TIMEOUT(folderEntries(m_out).contains("f0.jpg")
+                                 && stagedCopies(m_out).size() == 1,
+                             10000);
 
     m_form->close();
     m_form.reset();

@@ -119,17 +119,19 @@ void TestToolRunner::processOfItsOwnGetsEveryArgumentVerbatim()
     const QString source =
         m_dir->filePath(QString::fromUtf8("-dash \xc3\xa9 \xe6\xbc\xa2 \"q\" #1.jpg"));
     QVERIFY(writeJpeg(source));
-    const QString output = m_dir->filePath(QString::fromUtf8("out \xc3\xa9/copy.jpg"));
+    const QString folder = m_dir->filePath(QString::fromUtf8("out \xc3\xa9"));
+    QVERIFY(QDir().mkpath(folder + "/stage"));
+    const QString output = folder + "/stage/" + QFileInfo(source).fileName();
     const QString value = QString::fromUtf8("  \"quoted\"\nline two $x @y &amp; \xf0\x9f\x98\x80");
     QByteArray input;
     const QStringList arguments = exiftoolargs::processArguments(
-        exiftoolargs::commonArguments()
-            + writeArguments(output, *findTagOption("Comment"), value, source),
+        writeArguments(outputArgument("stage"), *findTagOption("Comment"), value, false, {source}),
         &input);
     QVERIFY(!input.isEmpty()); // on standard input, as in a session
 
     ToolRunner runner;
     runner.setEndWithProgram(true);
+    runner.setWorkingDirectory(folder);
     runner.setStandardInput(input);
     QSignalSpy done(&runner, &ToolRunner::finished);
     runner.start(exifTool(), arguments);

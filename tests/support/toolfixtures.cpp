@@ -15,11 +15,13 @@ namespace bw::test {
 namespace {
 
 const char kFakeTool[] = R"PERL(#!/usr/bin/perl
+# Speaks ExifTool's stay_open protocol and writes with ExifTool's own library.
 use strict;
 use warnings;
 use File::Basename;
 use File::Copy;
 use IO::Handle;
+use Image::ExifTool;
 STDOUT->autoflush(1);
 STDERR->autoflush(1);
 open(my $log, '>>', "$0.pids") or die;
@@ -30,31 +32,56 @@ while (defined(my $line = <STDIN>)) {
     chomp $line;
     if ($line =~ /^-execute(\d+)$/) {
         my $n = $1;
-        my ($out) = map { $args[$_ + 1] } grep { $args[$_] eq '-o' } 0 .. $#args;
-        my $src = $args[-3];
-        my $name = basename($src);
-        if ($name =~ /half/) {
-            open(my $in, '<:raw', $src) or die;
-            my $bytes = do { local $/; <$in> };
-            open(my $part, '>:raw', $out) or die;
-            print $part substr($bytes, 0, length($bytes) / 2);
-            close $part;
+        if (grep { $_ eq '-ver' } @args) {
+            print "12.57\n{ready$n}\n";
+            @args = ();
+            next;
         }
-        kill 'KILL', $$ if $name =~ /crash/;
-        sleep 1000 if $name =~ /hang/;
-        if ($name =~ /clash/) {
-            open(my $other, '>', dirname($out) . '/' . basename($src)) or die;
-            print $other "another program's file";
-            close $other;
+        my ($dir) = map { $args[$_ + 1] } grep { $args[$_] eq '-o' } 0 .. $#args;
+        my ($tag, $value) = map { /^-(\w+)=(.*)$/s ? ($1, $2) : () } @args;
+        my @sources = grep { m{^/} } @args;
+        my $k = 0;
+        my $created = 0;
+        for my $src (@sources) {
+            ++$k;
+            my $name = basename($src);
+            my $out = "$dir$name";
+            print "======== $src [$k/" . scalar(@sources) . "]\n";
+            if ($name =~ /half/) {
+                open(my $in, '<:raw', $src) or die;
+                my $bytes = do { local $/; <$in> };
+                open(my $part, '>:raw', $out) or die;
+                print $part substr($bytes, 0, length($bytes) / 2);
+                close $part;
+            }
+            kill 'KILL', $$ if $name =~ /crash/;
+            sleep 1000 if $name =~ /hang/;
+            if ($name =~ /flood/) {
+                print(('x' x 1000) . "\n") while 1;
+            }
+            if ($name =~ /clash/) {
+                open(my $other, '>', $name) or die;
+                print $other "another program's file";
+                close $other;
+            }
+            unlink $out;
+            my $et = Image::ExifTool->new;
+            $et->Options(Escape => 'HTML');
+            # As ExifTool's "-TAG=": an empty value removes the tag.
+            $et->SetNewValue($tag, length $value ? $value : undef);
+            if ($et->WriteInfo($src, $out) == 1) {
+                ++$created;
+            } else {
+                print STDERR "Error: " . ($et->GetValue('Error') // 'failed') . " - $src\n";
+            }
         }
-        copy($src, $out) or die "copy: $!";
         print STDERR "{post$n 0}\n";
-        if ($name =~ /slow/) {
-            print "    1 image files created\n{rea";
+        if (grep { /slow/ } @sources) {
+            print "    $created image files created\n{rea";
             select(undef, undef, undef, 0.3);
             print "dy$n}\n";
         } else {
-            print "    1 image files created\n{ready$n}\n";
+            print "    $created image files created\n{ready$n}\n";
         }
         @args = ();
     } elsif ($line eq 'False' && @args && $args[-1] eq '-stay_open') {
@@ -186,6 +213,19 @@ QList<qint64> fakeToolPids(const QString& path)
             pids << line.toLongLong();
     }
     return pids;
+}
+
+QStringList stagedCopies(const QString& outputFolder)
+{
+    QStringList copies;
+    for (const QString& name : folderEntries(outputFolder)) {
+        const QString path = outputFolder + '/' + name;
+        if (name.startsWith(".brindlewick-") && QFileInfo(path).isDir()) {
+            for (const QString& copy : folderEntries(path))
+                copies << path + '/' + copy;
+        }
+    }
+    return copies;
 }
 
 bool processGone(qint64 pid)

@@ -43,15 +43,17 @@ QHash<QString, QByteArray> snapshotFiles(const QString& folder);
 // The names in a folder, hidden ones included, sorted.
 QStringList folderEntries(const QString& folder);
 
-// A stand-in for ExifTool that speaks its stay_open protocol and copies the
-// source to the output, to inject faults the real one cannot produce on
-// demand. By the source's file name: "half" first writes half of the copy,
-// "crash" then kills the tool, "hang" stops it answering; "clash" puts
-// another file under the output's real name before answering; "slow"
-// splits the answer into pieces. Each start appends its process id to
-// <path>.pids.
+// A stand-in for ExifTool that speaks its stay_open protocol and writes the
+// tag with ExifTool's own library, to inject faults the real one cannot
+// produce on demand. By the source's file name: "half" first writes half of
+// the copy, "crash" then kills the tool, "hang" stops it answering, "flood"
+// prints without end; "clash" puts another file under the output's real name
+// before writing; "slow" splits the answer into pieces. Each start appends
+// its process id to <path>.pids.
 bool writeFakeExifTool(const QString& path);
 QList<qint64> fakeToolPids(const QString& path);
+// The copies in the staging folders of an output folder: being written.
+QStringList stagedCopies(const QString& outputFolder);
 // True once the process has ended (a zombie not yet reaped counts as ended).
 bool processGone(qint64 pid);
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QFile;
+
+// The few file-system calls the run makes on listed files and their copies,
+// on exact names (see pathbytes.h): Qt's own file classes would turn a name
+// that is not valid UTF-8 into another name.
+namespace bw::fileops {
+
+struct Status {
+    bool exists = false; // with links followed, unless asked not to
+    bool isDir = false;
+    bool isFile = false;
+    bool isLink = false; // only when links are not followed
+    bool isHidden = false; // a leading "." on POSIX; the hidden attribute on Windows
+    qint64 size = 0;
+    unsigned permissions = 0; // POSIX mode bits 0777; 0 on Windows
+    int error = 0;            // errno (or Windows error) when it does not exist
+};
+
+Status status(const QString& path);
+// The entry itself: a link, even one that points nowhere, exists.
+Status linkStatus(const QString& path);
+
+// A file, a folder or a link of that name is there.
+inline bool nameTaken(const QString& path)
+{
+    return linkStatus(path).exists;
+}
+
+// Opens for reading; false with the system's reason.
+bool openForReading(QFile& file, const QString& path, QString* why = nullptr);
+
+// Removes a file (not a folder); true when it is gone, also when it was not there.
+bool removeFile(const QString& path);
+
+// The names in a folder, exact (see pathbytes.h); empty when it cannot be read.
+QStringList entryNames(const QString& folder);
+
+// The system's words for an error number.
+QString errorText(int error);
+
+} // namespace bw::fileops

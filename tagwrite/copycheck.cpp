@@ -1,0 +1,218 @@
+#include "tagwrite/copycheck.h"
+
+#include "app/fileops.h"
+#include "tagwrite/exifread.h"
+#include "tagwrite/exiftoolargs.h"
+#include "tagwrite/failurereasons.h"
+#include "tagwrite/tagtable.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace bw {
+
+namespace {
+
+// The space EXIF has in one JPEG segment: 65535 less the length field and "Exif\0\0".
+constexpr qint64 kSegmentRoom = 65535 - 2 - 6;
+
+struct TagPlace {
+    quint16 id;
+    exifread::Where where;
+};
+
+TagPlace placeOf(const TagOption& tag)
+{
+    static const struct {
+        const char* name;
+        TagPlace place;
+    } places[] = {
+        {"XPTitle", {0x9C9B, exifread::Where::Ifd0}},
+        {"XPComment", {0x9C9C, exifread::Where::Ifd0}},
+        {"XPAuthor", {0x9C9D, exifread::Where::Ifd0}},
+        {"XPKeywords", {0x9C9E, exifread::Where::Ifd0}},
+        {"XPSubject", {0x9C9F, exifread::Where::Ifd0}},
+        {"ImageDescription", {0x010E, exifread::Where::Ifd0}},
+        {"Make", {0x010F, exifread::Where::Ifd0}},
+        {"Model", {0x0110, exifread::Where::Ifd0}},
+        {"Software", {0x0131, exifread::Where::Ifd0}},
+        {"ModifyDate", {0x0132, exifread::Where::Ifd0}},
+        {"Artist", {0x013B, exifread::Where::Ifd0}},
+        {"DateTimeOriginal", {0x9003, exifread::Where::ExifIfd}},
+        {"CreateDate", {0x9004, exifread::Where::ExifIfd}},
+    };
+    for (const auto& entry : places) {
+        if (qstrcmp(entry.name, tag.tag) == 0)
+            return entry.place;
+    }
+    Q_UNREACHABLE();
+}
+
+bool isDate(const TagOption& tag)
+{
+    return tag.tag == QByteArrayView("ModifyDate") || tag.tag == QByteArrayView("DateTimeOriginal") ||
+           tag.tag == QByteArrayView("CreateDate");
+}
+
+// The bytes ExifTool stores: UTF-16LE for the Windows fields, UTF-8
+// otherwise, each with its terminator.
+QByteArray expectedBytes(const TagOption& tag, const QString& value)
+{
+    const QString stored = storedValue(tag, value);
+    if (exiftoolargs::isUtf16Field(QLatin1String(tag.tag))) {
+        QByteArray bytes;
+        bytes.reserve((stored.size() + 1) * 2);
+        for (const QChar c : stored) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
+        }
+        return bytes + QByteArray(2, '\0');
+    }
+    return stored.toUtf8() + QByteArray(1, '\0');
+}
+
+QString storedText(const TagOption& tag, const QByteArray& bytes)
+{
+    QByteArray trimmed = bytes;
+    if (exiftoolargs::isUtf16Field(QLatin1String(tag.tag))) {
+        while (trimmed.size() >= 2 && trimmed.endsWith(QByteArray(2, '\0')))
+            trimmed.chop(2);
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(trimmed.constData()),
+                                  trimmed.size() / 2);
+    }
+    while (trimmed.endsWith('\0'))
+        trimmed.chop(1);
+    return QString::fromUtf8(trimmed);
+}
+
+CopyVerdict bad(const QString& reason)
+{
+    return {CopyVerdict::Result::Bad, reason, false};
+}
+
+CopyVerdict missing()
+{
+    return {CopyVerdict::Result::Bad, {}, true};
+}
+
+// About how many characters of this value fit in one segment, rounded down
+// to two figures.
+qint64 charactersThatFit(const TagOption& tag, const QString& value, qint64 exifBytes,
+                         qint64 valueBytes)
+{
+    const qint64 room = kSegmentRoom - (exifBytes - valueBytes);
+    if (room <= 0 || value.isEmpty())
+        return 0;
+    const double perCharacter = double(valueBytes) / double(storedValue(tag, value).size() + 1);
+    qint64 fit = qint64(double(room) / qMax(perCharacter, 1.0));
+    for (qint64 unit = 1; fit >= unit * 100; unit *= 10)
+        fit = fit / (unit * 10) * (unit * 10);
+    return fit;
+}
+
+QByteArray readHead(QFile& file)
+{
+    file.seek(0);
+    return file.read(exifread::kHeadBytes);
+}
+
+} // namespace
+
+QString storedValue(const TagOption& tag, const QString& value)
+{
+    // ExifTool keeps the date and time of "2013:11:07 14:30:00.25+01:00".
+    static const QRegularExpression date(QStringLiteral(
+        "^(\\d{4}:\\d{2}:\\d{2} \\d{2}:\\d{2}:\\d{2})(\\.\\d+)?([+-]\\d{2}:\\d{2}|Z)?$"));
+    if (isDate(tag)) {
+        const QRegularExpressionMatch match = date.match(value);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return value;
+}
+
+CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOption& tag,
+                      const QString& value)
+{
+    QFile sourceFile;
+    QFile copyFile;
+    QString why;
+    if (!fileops::openForReading(copyFile, copy, &why))
+        return bad(copyUnreadableReason(why));
+    const QByteArray copyHead = readHead(copyFile);
+    const QByteArray sourceHead =
+        fileops::openForReading(sourceFile, source, &why) ? readHead(sourceFile) : QByteArray();
+    if (!exifread::sameKind(sourceHead, copyHead))
+        return bad(notACopyReason(sourceHead.isEmpty()));
+
+    const exifread::Kind kind = exifread::kindOf(copyHead);
+    if (kind == exifread::Kind::Other)
+        return {CopyVerdict::Result::AskExifTool, {}, false};
+    const exifread::Exif exif = exifread::readExif(copyFile, kind);
+    if (!exif.readable)
+        return bad(copyUnreadableReason(QStringLiteral("its structure could not be followed")));
+
+    const TagPlace place = placeOf(tag);
+    const exifread::TagValue found = exifread::findTag(exif, &copyFile, place.id, place.where);
+    if (!found.readable)
+        return bad(copyUnreadableReason(QStringLiteral("its EXIF could not be followed")));
+
+    if (kind == exifread::Kind::Jpeg) {
+        const exifread::Exif original = exifread::readExif(sourceFile, kind);
+        // A block split over several segments is one that most programs do
+        // not read: they lose the camera's make, model, dates and position.
+        if (exif.segments > 1 && original.segments <= 1) {
+            const qint64 valueBytes = found.bytes ? found.bytes->size() : 0;
+            return bad(valueTooLongReason(
+                charactersThatFit(tag, value, exif.tiff.size(), valueBytes)));
+        }
+        // The image data is copied as it is: a copy with less is not whole.
+        if (original.readable && exif.imageBytes != original.imageBytes)
+            return bad(notWholeReason());
+    }
+
+    if (value.isEmpty()) {
+        if (found.bytes)
+            return bad(tagNotRemovedReason());
+        return {CopyVerdict::Result::Good, {}, false};
+    }
+    if (!found.bytes)
+        return missing();
+    if (*found.bytes != expectedBytes(tag, value))
+        return bad(tagDiffersReason(storedText(tag, *found.bytes)));
+    return {CopyVerdict::Result::Good, {}, false};
+}
+
+CopyVerdict judgeReadBack(const TagOption& tag, const QString& value, const QByteArray* readBack)
+{
+    if (value.isEmpty())
+        return readBack ? bad(tagNotRemovedReason()) : CopyVerdict{CopyVerdict::Result::Good, {}, false};
+    if (!readBack)
+        return missing();
+    // ExifTool prints a character beyond U+FFFF of a UTF-16 field as two
+    // separately encoded surrogates; decoded leniently they pair up again.
+    QString read;
+    for (qsizetype i = 0; i < readBack->size();) {
+        const auto b = uchar(readBack->at(i));
+        int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        length = int(qMin<qsizetype>(length, readBack->size() - i));
+        char32_t code = length == 1 ? b : b & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            code = (code << 6) | (uchar(readBack->at(i + k)) & 0x3F);
+        if (code > 0xFFFF)
+            read += QString::fromUcs4(&code, 1);
+        else
+            read += QChar(char16_t(code));
+        i += length;
+    }
+    auto withoutTrailingSpaces = [](QString text) {
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text;
+    };
+    if (withoutTrailingSpaces(read) != withoutTrailingSpaces(storedValue(tag, value)))
+        return bad(tagDiffersReason(read));
+    return {CopyVerdict::Result::Good, {}, false};
+}
+
+} // namespace bw

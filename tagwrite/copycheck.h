@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// Whether ExifTool's copy may take its real name: the same kind of file as
+// its source, its EXIF in one standard segment, and the tag holding exactly
+// the value asked for (or gone, for an empty value).
+namespace bw {
+
+struct TagOption;
+
+struct CopyVerdict {
+    enum class Result {
+        Good,
+        Bad,
+        // A kind of file this reader does not know: ExifTool must read it back.
+        AskExifTool,
+    };
+    Result result = Result::Bad;
+    QString reason;          // why not, when bad
+    bool tagMissing = false; // bad because the tag is simply not there
+};
+
+CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOption& tag,
+                      const QString& value);
+
+// The value as ExifTool stores it: a date keeps its date and time only.
+QString storedValue(const TagOption& tag, const QString& value);
+
+// Compares ExifTool's own reading of the tag with the value, allowing for
+// what its reader changes: trailing spaces dropped, characters beyond U+FFFF
+// split. `readBack` is what `exiftool -b` printed; null when it found no tag.
+CopyVerdict judgeReadBack(const TagOption& tag, const QString& value, const QByteArray* readBack);
+
+} // namespace bw

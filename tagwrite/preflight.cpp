@@ -1,0 +1,104 @@
+#include "tagwrite/preflight.h"
+
+#include "app/pathbytes.h"
+#include "tagwrite/batchrun.h"
+#include "tagwrite/exiftoollocator.h"
+#include "tagwrite/failurereasons.h"
+#include "tagwrite/outputfiles.h"
+#include "tagwrite/stagingfolder.h"
+#include "tagwrite/tagtable.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace bw {
+
+namespace {
+
+bool isDateTag(const TagOption& tag)
+{
+    const QLatin1String name(tag.tag);
+    return name == QLatin1String("ModifyDate") || name == QLatin1String("DateTimeOriginal") ||
+           name == QLatin1String("CreateDate");
+}
+
+// What testing the folder writes: enough to catch a disk that is full.
+constexpr qint64 kProbeBytes = 64 * 1024;
+
+} // namespace
+
+bool isExifDate(const QString& value)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4}):(\\d{2}):(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?"
+        "([+-](\\d{2}):(\\d{2})|Z)?$"));
+    const QRegularExpressionMatch match = form.match(value);
+    if (!match.hasMatch())
+        return false;
+    auto number = [&](int group) { return match.captured(group).toInt(); };
+    if (!QDate::isValid(number(1), number(2), number(3)) || number(1) == 0)
+        return false;
+    if (!QTime::isValid(number(4), number(5), number(6)))
+        return false;
+    if (match.capturedLength(9) > 0 && (number(9) > 14 || number(10) > 59))
+        return false;
+    return true;
+}
+
+QString valueProblem(const TagOption& tag, const QString& value)
+{
+    if (!pathbytes::isValidText(value))
+        return QStringLiteral("The value is not valid UTF-8 text.");
+    if (value.isEmpty() || !isDateTag(tag) || isExifDate(value))
+        return {};
+    return QStringLiteral("\"%1\" is not a date and time that %2 can hold. Type it as "
+                          "YYYY:MM:DD HH:MM:SS, for example 2013:11:07 14:30:00, with a real "
+                          "date and time.")
+        .arg(value, QLatin1String(tag.label));
+}
+
+Preflight preflight(const BatchRequest& request, const QString& programFolder)
+{
+    Preflight result;
+    const TagOption* tag = findTagOption(request.tagLabel);
+    if (!tag) {
+        result.problem = Preflight::Problem::UnknownTag;
+        result.message =
+            QStringLiteral("The tag \"%1\" is not one of the thirteen tags.").arg(request.tagLabel);
+        return result;
+    }
+    result.message = valueProblem(*tag, request.value);
+    if (!result.message.isEmpty()) {
+        result.problem = Preflight::Problem::BadValue;
+        return result;
+    }
+
+    const ExifToolLocation tool = locateExifTool(programFolder);
+    if (!tool.found()) {
+        result.problem = Preflight::Problem::ToolMissing;
+        result.message = exifToolNotFoundMessage(tool);
+        return result;
+    }
+    result.program = tool.program;
+
+    // Made once here, so that a folder that cannot be made is reported once,
+    // with its reason, and tried with a file before any copy is made.
+    const QString shown = pathbytes::displayed(request.outputFolder);
+    QString why;
+    if (!makeOutputFolder(request.outputFolder, &why)) {
+        result.problem = Preflight::Problem::FolderUnusable;
+        result.message = outputFolderProblem(shown, why);
+        return result;
+    }
+    const std::unique_ptr<StagingFolder> staging =
+        StagingFolder::create(request.outputFolder, &why);
+    if (!staging || !probeFolder(staging->path(), kProbeBytes, &why)) {
+        result.problem = Preflight::Problem::FolderUnusable;
+        result.message =
+            QStringLiteral("The output folder \"%1\" cannot take the copies: %2.").arg(shown, why);
+    }
+    return result;
+}
+
+} // namespace bw
