@@ -1,9 +1,13 @@
-// Measures the batch run on 500 hard links to one real JPEG of about 3.4 MB
-// (3000 x 2000, with EXIF) against ExifTool's own best (one plain call over
-// the folder), one ExifTool process per file (a dozen timed, scaled to 500)
-// and `cp -r` (the bytes must be written anyway); then the longest gap of a
-// 10 ms timer on the window's thread while "Start Changing" runs over 1,000
-// files.
+// Measures the batch run, with every check of a copy switched on, on two
+// sets of files: 300 hard links to a camera-like JPEG of about 3.4 MB and
+// 2,000 links to one of about 80 KB (both with EXIF). Side by side, in turn,
+// best of three rounds:
+//   - ours: the engine as the window and the command line use it;
+//   - the floor: as many ExifTool -stay_open sessions as cores, each fed its
+//     share in commands of 25 files, all written at once, writing only;
+//   - the plain call: one `exiftool -o OUT/ -XPTitle=x DIR`.
+// Then the longest gap of a 10 ms timer on the window's thread while "Start
+// Changing" runs over 1,000 small files.
 //
 //   batch_bench [WORKDIR]    (default: <temp>/brindlewick-batch-bench)
 
@@ -23,27 +27,35 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
-constexpr int kFiles = 500;
-constexpr int kStallFiles = 1000;
-constexpr int kPerProcessSample = 12;
 constexpr int kRounds = 3;
-constexpr qint64 kTargetBytes = 3'400'000;
+constexpr int kFloorCommandFiles = 25;
+constexpr int kStallFiles = 1000;
 
 QString g_exiftool;
 
+struct PictureSet {
+    const char* name;
+    QSize size;
+    qint64 targetBytes;
+    int files;
+};
+
 // Noise smoothed a little, so that the picture compresses like a photo.
-QImage noisePicture()
+QImage noisePicture(QSize size)
 {
-    QImage image(3000, 2000, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     QRandomGenerator random(2013);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -69,17 +81,18 @@ int runTool(const QString& program, const QStringList& arguments)
     return process.exitCode();
 }
 
-// The picture at the quality whose size comes closest to the target, with EXIF.
-bool makeOriginal(const QString& path)
+// The picture at the quality whose size comes closest to the target, with
+// a camera's EXIF.
+bool makeOriginal(const QString& path, const PictureSet& set)
 {
     if (QFileInfo(path).size() > 0)
         return true;
-    const QImage image = noisePicture();
+    const QImage image = noisePicture(set.size);
     int best = 90;
     qint64 bestDistance = -1;
-    for (int quality = 40; quality <= 98; ++quality) {
+    for (int quality = 40; quality <= 100; ++quality) {
         image.save(path, "JPG", quality);
-        const qint64 distance = qAbs(QFileInfo(path).size() - kTargetBytes);
+        const qint64 distance = qAbs(QFileInfo(path).size() - set.targetBytes);
         if (bestDistance < 0 || distance < bestDistance) {
             best = quality;
             bestDistance = distance;
@@ -87,7 +100,8 @@ bool makeOriginal(const QString& path)
     }
     image.save(path, "JPG", best);
     return runTool(g_exiftool, {"-overwrite_original", "-Make=Bench", "-Model=B1",
-                                "-DateTimeOriginal=2013:11:07 12:00:00", path}) == 0;
+                                "-DateTimeOriginal=2013:11:07 12:00:00",
+                                "-GPSLatitude=51.5", "-GPSLatitudeRef=N", path}) == 0;
 }
 
 QStringList makeLinks(const QString& original, const QString& folder, int count)
@@ -115,6 +129,7 @@ double timeOurRun(const QStringList& rows, const QString& out)
     QDir(out).removeRecursively();
     bw::BatchOptions options;
     options.program = g_exiftool;
+    options.sessions = QThread::idealThreadCount();
     bw::BatchRun run(options);
     QEventLoop loop;
     int written = 0;
@@ -124,7 +139,7 @@ double timeOurRun(const QStringList& rows, const QString& out)
     });
     QElapsedTimer clock;
     clock.start();
-    run.start({rows, QStringLiteral("Title"), QStringLiteral("V"), out});
+    run.start({rows, QStringLiteral("Title"), QStringLiteral("x"), out});
     loop.exec();
     const double elapsed = seconds(clock);
     if (written != rows.size())
@@ -133,39 +148,99 @@ double timeOurRun(const QStringList& rows, const QString& out)
     return elapsed;
 }
 
+// Every session gets its whole share at once, so none ever waits for us.
+double timeFloor(const QStringList& rows, const QString& out)
+{
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    const int sessions = QThread::idealThreadCount();
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int s = 0; s < sessions; ++s) {
+        QByteArray input;
+        int inCommand = 0;
+        for (int i = s; i < rows.size(); i += sessions) {
+            if (inCommand == 0)
+                input += "-o\n" + QFile::encodeName(out) + "/\n-XPTitle=x\n";
+            input += QFile::encodeName(rows.at(i)) + '\n';
+            if (++inCommand == kFloorCommandFiles) {
+                input += "-execute\n";
+                inCommand = 0;
+            }
+        }
+        if (inCommand > 0)
+            input += "-execute\n";
+        input += "-stay_open\nFalse\n";
+        // From a file, so that no session waits for another's input to be written.
+        const QString commands = out + QStringLiteral("-commands-%1").arg(s);
+        QFile file(commands);
+        if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
+            return 0;
+        file.close();
+        auto process = std::make_unique<QProcess>();
+        process->setStandardInputFile(commands);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        processes.push_back(std::move(process));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (auto& process : processes)
+        process->start(g_exiftool, {"-stay_open", "True", "-@", "-"});
+    for (auto& process : processes)
+        process->waitForFinished(-1);
+    const double elapsed = seconds(clock);
+    QDir(out).removeRecursively();
+    for (int s = 0; s < sessions; ++s)
+        QFile::remove(out + QStringLiteral("-commands-%1").arg(s));
+    return elapsed;
+}
+
 double timePlainCall(const QString& folder, const QString& out)
 {
     QDir(out).removeRecursively();
     QElapsedTimer clock;
     clock.start();
-    runTool(g_exiftool, {"-o", out + "/", "-XPTitle=V", folder});
+    runTool(g_exiftool, {"-o", out + "/", "-XPTitle=x", folder});
     const double elapsed = seconds(clock);
     QDir(out).removeRecursively();
     return elapsed;
 }
 
-double timePerProcess(const QStringList& rows, const QString& out)
+void measureSet(const QString& work, const PictureSet& set)
 {
-    QDir(out).removeRecursively();
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < kPerProcessSample; ++i)
-        runTool(g_exiftool,
-                {"-o", out + "/" + QFileInfo(rows.at(i)).fileName(), "-XPTitle=V", rows.at(i)});
-    const double perFile = seconds(clock) / kPerProcessSample;
-    QDir(out).removeRecursively();
-    return perFile * kFiles;
-}
+    const QString original = work + QStringLiteral("/original-%1.jpg").arg(set.name);
+    if (!makeOriginal(original, set)) {
+        std::printf("Could not make the %s picture\n", set.name);
+        return;
+    }
+    const QString folder = work + QStringLiteral("/links-%1").arg(set.name);
+    const QStringList rows = makeLinks(original, folder, set.files);
+    if (rows.size() != set.files) {
+        std::printf("Could not make the hard links\n");
+        return;
+    }
+    const QString out = work + QStringLiteral("/out");
+    const QImage check(original);
+    std::printf("\n%d links to a %dx%d JPEG of %.2f MB with EXIF (best of %d rounds):\n", set.files,
+                check.width(), check.height(), double(QFileInfo(original).size()) / 1e6, kRounds);
+    std::fflush(stdout);
 
-double timeCopy(const QString& folder, const QString& out)
-{
-    QDir(out).removeRecursively();
-    QElapsedTimer clock;
-    clock.start();
-    runTool(QStringLiteral("cp"), {"-r", folder, out});
-    const double elapsed = seconds(clock);
-    QDir(out).removeRecursively();
-    return elapsed;
+    // The machine may be shared: each figure is the best of a few rounds, taken in turn.
+    double ours = 1e9, floor = 1e9, plain = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        ours = std::min(ours, timeOurRun(rows, out));
+        floor = std::min(floor, timeFloor(rows, out));
+        plain = std::min(plain, timePlainCall(folder, out));
+    }
+    std::printf("  ours (every check on)              %7.2f s\n", ours);
+    std::printf("  floor (%d sessions, 25 a command)   %7.2f s\n", QThread::idealThreadCount(),
+                floor);
+    std::printf("  plain exiftool -o OUT/ DIR         %7.2f s\n", plain);
+    std::printf("  ours / floor   %5.2fx   (goal <= 1.15)\n", ours / floor);
+    std::printf("  ours / plain   %5.2fx   (goal <= 0.50)\n", ours / plain);
+    std::printf("  floor / plain  %5.2fx\n", floor / plain);
+    std::fflush(stdout);
+    QDir(folder).removeRecursively();
 }
 
 // The dialog seam answering at once, so that "Done." does not wait for a person.
@@ -228,54 +303,20 @@ int main(int argc, char* argv[])
         std::printf("ExifTool not found\n");
         return 1;
     }
+    std::printf("ExifTool %s; %d cores\n", qPrintable(g_exiftool), QThread::idealThreadCount());
 
-    const QString original = work + QStringLiteral("/original.jpg");
-    if (!makeOriginal(original)) {
-        std::printf("Could not make the picture\n");
-        return 1;
-    }
-    const QImage check(original);
-    std::printf("Picture: %dx%d, %.2f MB, with EXIF; ExifTool %s; %d sessions by default\n",
-                check.width(), check.height(), double(QFileInfo(original).size()) / 1e6,
-                qPrintable(g_exiftool), bw::defaultSessionCount());
+    const PictureSet camera{"camera", {3000, 2000}, 3'400'000, 300};
+    const PictureSet small{"small", {640, 480}, 80'000, 2000};
+    measureSet(work, camera);
+    measureSet(work, small);
 
-    const QString folder = work + QStringLiteral("/links");
-    const QStringList rows = makeLinks(original, folder, kFiles);
-    if (rows.size() != kFiles) {
-        std::printf("Could not make the hard links\n");
-        return 1;
-    }
-    const QString out = work + QStringLiteral("/out");
-    std::fflush(stdout);
-
-    // The machine is shared: each figure is the best of a few rounds, taken in turn.
-    double ours = 1e9, plain = 1e9, copy = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        ours = std::min(ours, timeOurRun(rows, out));
-        plain = std::min(plain, timePlainCall(folder, out));
-        copy = std::min(copy, timeCopy(folder, out));
-    }
-    const double perProcess = timePerProcess(rows, out);
-
-    std::printf("\n%d files of %.1f MB (best of %d rounds; per process: one round):\n", kFiles,
-                double(QFileInfo(original).size()) / 1e6, kRounds);
-    std::printf("  our run (engine, default sessions)   %7.2f s\n", ours);
-    std::printf("  plain exiftool -o OUT/ DIR           %7.2f s\n", plain);
-    std::printf("  one exiftool per file (12, scaled)   %7.2f s\n", perProcess);
-    std::printf("  cp -r DIR OUT                        %7.2f s\n", copy);
-    std::printf("\n  ours / plain      %5.2fx   (goal <= 0.80)\n", ours / plain);
-    std::printf("  ours / cp -r      %5.2fx   (goal <= 1.25)\n", ours / copy);
-    std::printf("  per-process/ours  %5.1fx   (goal >= 15)\n", perProcess / ours);
-    std::fflush(stdout);
-
-    const QStringList many = makeLinks(original, work + QStringLiteral("/links1000"), kStallFiles);
+    const QString original = work + QStringLiteral("/original-small.jpg");
+    const QStringList many = makeLinks(original, work + QStringLiteral("/links-stall"), kStallFiles);
     double runSeconds = 0;
-    const double stall = longestStallMs(many, out, &runSeconds);
+    const double stall = longestStallMs(many, work + QStringLiteral("/out"), &runSeconds);
     std::printf("\nStart Changing over %d files: %.2f s; longest gap of a 10 ms timer on the "
                 "window's thread: %.1f ms (goal < 100)\n",
                 kStallFiles, runSeconds, stall);
-
-    QDir(folder).removeRecursively();
-    QDir(work + QStringLiteral("/links1000")).removeRecursively();
+    QDir(work + QStringLiteral("/links-stall")).removeRecursively();
     return 0;
 }
