@@ -252,7 +252,8 @@ int run(const Options& options, const QStringList& rows, int unreadableFolders)
         if (result.written) {
             ++written;
             if (!result.warning.isEmpty())
-                progress.line(QStringLiteral("Warning: ") + fileLine(result.source, result.warning));
+                progress.line(QStringLiteral("Warning: ") +
+                              fileLine(result.source, result.warning));
         } else {
             ++failed;
             progress.line(QStringLiteral("Failed: ") + fileLine(result.source, result.reason));

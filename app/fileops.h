@@ -14,7 +14,7 @@ struct Status {
     bool exists = false; // with links followed, unless asked not to
     bool isDir = false;
     bool isFile = false;
-    bool isLink = false; // only when links are not followed
+    bool isLink = false;   // only when links are not followed
     bool isHidden = false; // a leading "." on POSIX; the hidden attribute on Windows
     qint64 size = 0;
     unsigned permissions = 0; // POSIX mode bits 0777; 0 on Windows

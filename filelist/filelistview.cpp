@@ -63,8 +63,8 @@ QStringList FileListView::droppedPaths(const QMimeData* data)
             continue;
         QString path = QDir::toNativeSeparators(localPath(url));
         // "file:///photos/" names the folder /photos; a root keeps its separator.
-        if (path.size() > 1 && pathtext::endsWithSeparator(path)
-            && !path.endsWith(QLatin1String(":\\")))
+        if (path.size() > 1 && pathtext::endsWithSeparator(path) &&
+            !path.endsWith(QLatin1String(":\\")))
             path.chop(1);
         if (!path.isEmpty())
             paths.append(path);

@@ -93,20 +93,20 @@ FolderWalker::FolderWalker(WalkOptions options) : m_options(std::move(options)) 
 void FolderWalker::walk(const QString& folder, const Sink& sink)
 {
     QStringList folders{folder + pathtext::separator()};
-    CollectSubfolders(
-        folders, true, &m_unreadable, &m_cancelled,
-        [&](const QString& entry, const QStringList& names) {
-            const QString parent = entry.chopped(1);
-            QStringList rows;
-            for (const QString& name : names) {
-                if (isSkippedName(name) || !matchesWildcard(name, m_options.pattern))
-                    continue;
-                rows.append(m_options.repairRoot ? pathtext::joinRepaired(parent, name)
-                                                 : pathtext::join(parent, name));
-            }
-            if (!rows.isEmpty())
-                sink(rows);
-        });
+    CollectSubfolders(folders, true, &m_unreadable, &m_cancelled,
+                      [&](const QString& entry, const QStringList& names) {
+                          const QString parent = entry.chopped(1);
+                          QStringList rows;
+                          for (const QString& name : names) {
+                              if (isSkippedName(name) || !matchesWildcard(name, m_options.pattern))
+                                  continue;
+                              rows.append(m_options.repairRoot
+                                              ? pathtext::joinRepaired(parent, name)
+                                              : pathtext::join(parent, name));
+                          }
+                          if (!rows.isEmpty())
+                              sink(rows);
+                      });
 }
 
 } // namespace bw

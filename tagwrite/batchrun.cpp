@@ -218,8 +218,8 @@ void BatchRun::startWorker(int index)
     Slot& slot = m_slots[size_t(index)];
     const QString folder = pathtext::withoutTrailingSeparator(m_plan.outputDirectory);
     ToolWorker* worker = slot.perProcess
-                             ? static_cast<ToolWorker*>(new ProcessWorker(
-                                   m_options.program, folder, m_options.limits, this))
+                             ? static_cast<ToolWorker*>(new ProcessWorker(m_options.program, folder,
+                                                                          m_options.limits, this))
                              : new SessionWorker(m_options.program, folder, m_options.limits, this);
     slot.worker = worker;
     connect(worker, &ToolWorker::idle, this, &BatchRun::pump);
@@ -267,11 +267,10 @@ bool BatchRun::precheck(const WriteJob& job, QString* reason) const
     }
     // ExifTool would write into a folder of that name, or through a link.
     if (fileops::nameTaken(job.output)) {
-        *reason = alreadyExistsReason(pathbytes::displayed(job.output),
-                                      pathbytes::displayed(job.source),
-                                      fileops::status(job.output).exists &&
-                                          QDir::cleanPath(job.output) ==
-                                              QDir::cleanPath(job.source));
+        *reason =
+            alreadyExistsReason(pathbytes::displayed(job.output), pathbytes::displayed(job.source),
+                                fileops::status(job.output).exists &&
+                                    QDir::cleanPath(job.output) == QDir::cleanPath(job.source));
         return false;
     }
     // Names that came through a decoding that loses bytes (a file dialog)
@@ -509,8 +508,8 @@ void BatchRun::judgeCopy(int index, const QStringList& said, const QStringList& 
         return;
     case CopyVerdict::Result::Bad: {
         fileops::removeFile(staged);
-        QString reason = verdict.tagMissing ? tagNotWrittenReason(!warnings.isEmpty())
-                                            : verdict.reason;
+        QString reason =
+            verdict.tagMissing ? tagNotWrittenReason(!warnings.isEmpty()) : verdict.reason;
         reason = withLines(reason, said);
         if (verdict.tagMissing)
             reason += QLatin1Char('\n') + copyRemovedNote();
@@ -565,8 +564,13 @@ void BatchRun::settle(int index, bool written, const QString& reason, const QStr
 {
     const WriteJob& job = m_plan.jobs.at(index);
     m_settled[size_t(index)] = true;
-    FileResult result{index, job.source, job.output, written, true,
-                      written ? QString() : reason, written ? warning : QString()};
+    FileResult result{index,
+                      job.source,
+                      job.output,
+                      written,
+                      true,
+                      written ? QString() : reason,
+                      written ? warning : QString()};
     ++m_finished;
     if (written) {
         ++m_summary.written;
@@ -650,8 +654,8 @@ void BatchRun::maybeFinish()
     m_summary.notStarted = m_summary.total - m_finished;
     for (const WriteJob& job : std::as_const(m_plan.jobs)) {
         if (!m_settled[size_t(job.index)])
-            emit fileFinished({job.index, job.source, job.output, false, false,
-                               notStartedReason(), {}});
+            emit fileFinished(
+                {job.index, job.source, job.output, false, false, notStartedReason(), {}});
     }
     auto byIndex = [](const FileResult& a, const FileResult& b) { return a.index < b.index; };
     std::sort(m_summary.failures.begin(), m_summary.failures.end(), byIndex);

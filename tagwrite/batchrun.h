@@ -128,7 +128,8 @@ private:
     void finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& reply);
     void finishReadBack(Slot& slot, const QList<int>& jobs, const ToolReply& reply);
     void readBackNext(Slot& slot);
-    void judgeCopy(int job, const QStringList& said, const QStringList& warnings, bool* askExifTool);
+    void judgeCopy(int job, const QStringList& said, const QStringList& warnings,
+                   bool* askExifTool);
     void place(int job, const QString& staged, const QStringList& warnings);
     void requeue(int job);
     void settle(int job, bool written, const QString& reason, const QString& warning = {});

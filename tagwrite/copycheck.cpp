@@ -50,8 +50,8 @@ TagPlace placeOf(const TagOption& tag)
 
 bool isDate(const TagOption& tag)
 {
-    return tag.tag == QByteArrayView("ModifyDate") || tag.tag == QByteArrayView("DateTimeOriginal") ||
-           tag.tag == QByteArrayView("CreateDate");
+    return tag.tag == QByteArrayView("ModifyDate") ||
+           tag.tag == QByteArrayView("DateTimeOriginal") || tag.tag == QByteArrayView("CreateDate");
 }
 
 // The bytes ExifTool stores: UTF-16LE for the Windows fields, UTF-8
@@ -163,8 +163,8 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOptio
         // not read: they lose the camera's make, model, dates and position.
         if (exif.segments > 1 && original.segments <= 1) {
             const qint64 valueBytes = found.bytes ? found.bytes->size() : 0;
-            return bad(valueTooLongReason(
-                charactersThatFit(tag, value, exif.tiff.size(), valueBytes)));
+            return bad(
+                valueTooLongReason(charactersThatFit(tag, value, exif.tiff.size(), valueBytes)));
         }
         // The image data is copied as it is: a copy with less is not whole.
         if (original.readable && exif.imageBytes != original.imageBytes)
@@ -186,7 +186,8 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOptio
 CopyVerdict judgeReadBack(const TagOption& tag, const QString& value, const QByteArray* readBack)
 {
     if (value.isEmpty())
-        return readBack ? bad(tagNotRemovedReason()) : CopyVerdict{CopyVerdict::Result::Good, {}, false};
+        return readBack ? bad(tagNotRemovedReason())
+                        : CopyVerdict{CopyVerdict::Result::Good, {}, false};
     if (!readBack)
         return missing();
     // ExifTool prints a character beyond U+FFFF of a UTF-16 field as two

@@ -3,15 +3,14 @@
 #include <QIODevice>
 #include <QtEndian>
 
-
 namespace bw::exifread {
 
 namespace {
 
 constexpr qint64 kMaxSegment = 65535;
-constexpr int kMaxEntries = 4096;       // a directory holding more is not a real one
-constexpr qint64 kMaxValue = 16 << 20;  // no value of the thirteen tags is larger
-constexpr qint64 kMaxChunk = 64 << 20;  // an EXIF chunk larger than this is not read
+constexpr int kMaxEntries = 4096;      // a directory holding more is not a real one
+constexpr qint64 kMaxValue = 16 << 20; // no value of the thirteen tags is larger
+constexpr qint64 kMaxChunk = 64 << 20; // an EXIF chunk larger than this is not read
 
 bool startsWith(const QByteArray& bytes, QByteArrayView prefix, qsizetype at = 0)
 {
@@ -51,11 +50,25 @@ private:
 int typeSize(quint16 type)
 {
     switch (type) {
-    case 1: case 2: case 6: case 7: return 1;
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: case 13: return 4;
-    case 5: case 10: case 12: return 8;
-    default: return 0;
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+        return 1;
+    case 3:
+    case 8:
+        return 2;
+    case 4:
+    case 9:
+    case 11:
+    case 13:
+        return 4;
+    case 5:
+    case 10:
+    case 12:
+        return 8;
+    default:
+        return 0;
     }
 }
 

@@ -38,7 +38,7 @@ Exif readExif(QIODevice& file, Kind kind);
 enum class Where { Ifd0, ExifIfd };
 
 struct TagValue {
-    bool readable = true; // false: the directories could not be followed
+    bool readable = true;            // false: the directories could not be followed
     std::optional<QByteArray> bytes; // the value's stored bytes; none when absent
 };
 

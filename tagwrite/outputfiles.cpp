@@ -2,7 +2,6 @@
 
 #include "app/pathbytes.h"
 
-
 #include <filesystem>
 #include <system_error>
 

@@ -69,8 +69,9 @@ bool copyPermissions(const QString& source, const QString& copy, QString* why)
 
 bool probeFolder(const QString& folder, qint64 bytes, QString* why)
 {
-    const QString name = QStringLiteral("/.brindlewick-probe-%1")
-                             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    const QString name =
+        QStringLiteral("/.brindlewick-probe-%1")
+            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
     const QByteArray path = pathbytes::encode(folder + name);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -78,7 +79,8 @@ bool probeFolder(const QString& folder, qint64 bytes, QString* why)
     static const QByteArray block(64 * 1024, '\0');
     int error = 0;
     for (qint64 left = qMax<qint64>(bytes, 1); left > 0 && error == 0;) {
-        const ssize_t wrote = ::write(fd, block.constData(), size_t(qMin<qint64>(left, block.size())));
+        const ssize_t wrote =
+            ::write(fd, block.constData(), size_t(qMin<qint64>(left, block.size())));
         if (wrote < 0 && errno != EINTR)
             error = errno;
         else if (wrote > 0)

@@ -45,10 +45,9 @@ bool copyPermissions(const QString&, const QString&, QString*)
 
 bool probeFolder(const QString& folder, qint64 bytes, QString* why)
 {
-    const QString path =
-        QDir::toNativeSeparators(folder + QStringLiteral("/.brindlewick-probe-%1")
-                                              .arg(QRandomGenerator::global()->generate64(), 16,
-                                                   16, QLatin1Char('0')));
+    const QString path = QDir::toNativeSeparators(
+        folder + QStringLiteral("/.brindlewick-probe-%1")
+                     .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (why)

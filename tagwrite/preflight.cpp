@@ -30,9 +30,9 @@ constexpr qint64 kProbeBytes = 64 * 1024;
 
 bool isExifDate(const QString& value)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4}):(\\d{2}):(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?"
-        "([+-](\\d{2}):(\\d{2})|Z)?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4}):(\\d{2}):(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?"
+                       "([+-](\\d{2}):(\\d{2})|Z)?$"));
     const QRegularExpressionMatch match = form.match(value);
     if (!match.hasMatch())
         return false;

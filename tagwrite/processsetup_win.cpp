@@ -72,8 +72,7 @@ void prepareChild(QProcess& process, const ChildSetup& setup)
         process.setWorkingDirectory(setup.workingFolder);
     // Right after the start, before the child has had time to start others.
     if (setup.endWithThisProgram)
-        QObject::connect(&process, &QProcess::started, &process,
-                         [&process] { putInJob(process); });
+        QObject::connect(&process, &QProcess::started, &process, [&process] { putInJob(process); });
 }
 
 } // namespace bw

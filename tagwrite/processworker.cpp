@@ -9,9 +9,8 @@ namespace bw {
 
 ProcessWorker::ProcessWorker(QString program, QString workingFolder, WorkerLimits limits,
                              QObject* parent)
-    : ToolWorker(parent), m_program(std::move(program)),
-      m_workingFolder(std::move(workingFolder)), m_limits(limits),
-      m_answer(limits.maxAnswerBytes)
+    : ToolWorker(parent), m_program(std::move(program)), m_workingFolder(std::move(workingFolder)),
+      m_limits(limits), m_answer(limits.maxAnswerBytes)
 {
     connect(&m_deadline, &ActiveDeadline::expired, this, [this] {
         if (m_state == State::Busy && m_failure.isEmpty()) {

@@ -40,9 +40,8 @@ bool takeMarker(QByteArray& buffer, const QByteArray& prefix, QByteArray* inner)
 
 SessionWorker::SessionWorker(QString program, QString workingFolder, WorkerLimits limits,
                              QObject* parent)
-    : ToolWorker(parent), m_program(std::move(program)),
-      m_workingFolder(std::move(workingFolder)), m_limits(limits), m_process(new QProcess(this)),
-      m_answer(limits.maxAnswerBytes)
+    : ToolWorker(parent), m_program(std::move(program)), m_workingFolder(std::move(workingFolder)),
+      m_limits(limits), m_process(new QProcess(this)), m_answer(limits.maxAnswerBytes)
 {
     m_grace.setSingleShot(true);
     m_grace.setInterval(m_limits.grace);
@@ -151,8 +150,8 @@ void SessionWorker::readOut()
         if (started)
             m_deadline.start(limitOfFile(m_answer.filesStarted() - 1));
         if (!m_outDone)
-            m_outDone = takeMarker(m_answer.out(), exiftoolargs::readyMarkerPrefix(m_commandId),
-                                   nullptr);
+            m_outDone =
+                takeMarker(m_answer.out(), exiftoolargs::readyMarkerPrefix(m_commandId), nullptr);
         completeIfAnswered();
         if (started && m_state == State::Busy)
             emit fileStarted(m_answer.filesStarted());

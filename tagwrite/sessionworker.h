@@ -15,8 +15,8 @@
 namespace bw {
 
 struct WorkerLimits {
-    std::chrono::milliseconds hello{10000}; // for the first answer of a session
-    std::chrono::milliseconds grace{2000};  // for ending before it is killed
+    std::chrono::milliseconds hello{10000};  // for the first answer of a session
+    std::chrono::milliseconds grace{2000};   // for ending before it is killed
     qint64 maxAnswerBytes = 4 * 1024 * 1024; // what one command may print
 };
 

@@ -87,12 +87,11 @@ std::unique_ptr<StagingFolder> StagingFolder::create(const QString& outputFolder
         folder.chop(1);
     int error = EEXIST;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const QString name =
-            QLatin1String(kPrefix) +
-            QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), kTokenLength, 16,
-                                     QLatin1Char('0'));
-        const QString path = (folder == QLatin1String("/") ? QString() : folder) +
-                             QLatin1Char('/') + name;
+        const QString name = QLatin1String(kPrefix) +
+                             QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(),
+                                                      kTokenLength, 16, QLatin1Char('0'));
+        const QString path =
+            (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + name;
         const QByteArray lockPath = pathbytes::encode(path + QLatin1String(".lock"));
         const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {

@@ -61,9 +61,8 @@ std::unique_ptr<StagingFolder> StagingFolder::create(const QString& outputFolder
         const QString name =
             QStringLiteral(".brindlewick-%1")
                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        const QString path = folder + (folder.endsWith(QLatin1Char('\\')) ? QString()
-                                                                           : QStringLiteral("\\")) +
-                             name;
+        const QString path =
+            folder + (folder.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("\\")) + name;
         const QString lockPath = path + QStringLiteral(".lock");
         const HANDLE lock = openLock(lockPath, CREATE_NEW);
         if (lock == INVALID_HANDLE_VALUE) {
@@ -99,11 +98,12 @@ StagingFolder::~StagingFolder()
 int StagingFolder::removeAbandoned(const QString& outputFolder)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\.brindlewick-[0-9a-f]{16}(.*)$"));
-    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(outputFolder)) +
-                           QStringLiteral("\\");
+    const QString folder =
+        QDir::toNativeSeparators(QDir::cleanPath(outputFolder)) + QStringLiteral("\\");
     int removed = 0;
-    const QStringList names = QDir(outputFolder).entryList(
-        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(outputFolder)
+                                  .entryList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                             QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = pattern.match(name);
         if (!match.hasMatch())

@@ -21,9 +21,9 @@ struct ToolCommand {
 };
 
 struct ToolReply {
-    QByteArray out;  // standard output of the command, without our marker
-    QByteArray err;  // standard error of the command, without our marker
-    int status = -1; // ExifTool's status, or the exit code of a process of its own
+    QByteArray out;       // standard output of the command, without our marker
+    QByteArray err;       // standard error of the command, without our marker
+    int status = -1;      // ExifTool's status, or the exit code of a process of its own
     int filesStarted = 0; // files ExifTool began, by its -progress lines
     // Set when no whole answer came: a crash, a time-out, a flood, a stop.
     // Files before the last one started were finished.

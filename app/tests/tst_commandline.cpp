@@ -1,4 +1,5 @@
 #include "tests/support/fileaccess.h"
+#include "tests/support/scratchmount.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace bw::test;
 
@@ -30,6 +33,9 @@ private slots:
     void signalStopsTheRunAndCleansUp();
     void windowOptionsOpenTheWindow_data();
     void windowOptionsOpenTheWindow();
+    void killedRunLeavesNothingALaterRunTakesForAPicture();
+    void fullOutputFolderIsSaidOnceAndStopsTheRun();
+    void namesThatAreNotUtf8KeepTheirBytes();
 
 private:
     struct Result {
@@ -218,6 +224,8 @@ void TestCommandLine::signalStopsTheRunAndCleansUp_data()
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGINT") << int(SIGINT);
     QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP (the terminal closed)") << int(SIGHUP);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
 }
 
 void TestCommandLine::signalStopsTheRunAndCleansUp()
@@ -282,6 +290,84 @@ void TestCommandLine::windowOptionsOpenTheWindow()
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.out.contains("ExifTool: "), qPrintable(r.out + r.err));
     QVERIFY2(!r.err.contains("brindlewick:"), qPrintable(r.err));
+}
+
+
+void TestCommandLine::killedRunLeavesNothingALaterRunTakesForAPicture()
+{
+    const QString tools = m_dir->filePath("tools");
+    QVERIFY(writeFakeExifTool(tools + "/exiftool"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", tools + ':' + environment.value("PATH"));
+    QVERIFY(QDir().mkpath(m_dir->filePath("one")));
+    const QString a = m_dir->filePath("one/a.jpg");
+    const QString half = m_dir->filePath("one/half-hang.jpg");
+    QVERIFY(writeJpeg(a) && writeJpeg(half));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + "/brindlewick",
+                  {"--tag", "Title", "--value", "v", "--output", m_out, "--jobs", "1", a, half});
+    QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 2, 10000);
+    ::kill(pid_t(process.processId()), SIGKILL); // nothing can be cleaned up
+    QVERIFY(process.waitForFinished(10000));
+    for (qint64 pid : fakeToolPids(tools + "/exiftool"))
+        QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
+    QCOMPARE(stagedCopies(m_out).size(), 2);
+
+    // A walk of the folder lists none of it ...
+    const Result listed = run({"--tag", "Title", "--value", "v", "--output", m_dir->filePath("x"),
+                               "--dry-run", m_out});
+    QCOMPARE(listed.out, QString());
+    // ... and the next run into it removes it and says so.
+    const Result next = run({"--tag", "Title", "--value", "v", "--output", m_out, m_src + "/a.jpg"});
+    QCOMPARE(next.exitCode, 0);
+    QVERIFY2(next.err.contains("2 unfinished copies left in the output folder by earlier runs"),
+             qPrintable(next.err));
+    QCOMPARE(folderEntries(m_out), QStringList({"a.jpg"}));
+}
+
+void TestCommandLine::fullOutputFolderIsSaidOnceAndStopsTheRun()
+{
+    const ScratchMount disk(m_out, "size=300k");
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.why()));
+    QVERIFY(writePhoto(m_src + "/p0.jpg", {480, 360}));
+    for (int i = 1; i < 12; ++i)
+        QVERIFY(QFile::copy(m_src + "/p0.jpg", m_src + QString("/p%1.jpg").arg(i)));
+    const Result r = run({"--tag", "Title", "--value", "v", "--output", m_out, "--ext", "jpg",
+                          m_src});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.count("Failed:") <= 1, qPrintable(r.err));
+    QVERIFY2(r.err.contains("The output folder \"" + m_out + "\" cannot take the copies: No space "
+                            "left on device"),
+             qPrintable(r.err));
+    QVERIFY2(!r.err.contains(".brindlewick"), qPrintable(r.err));
+    QVERIFY2(lastLine(r.err).contains("not started"), qPrintable(r.err));
+}
+
+void TestCommandLine::namesThatAreNotUtf8KeepTheirBytes()
+{
+    const QByteArray name = QFile::encodeName(m_src) + "/caf\xe9.jpg";
+    QVERIFY(::rename(QFile::encodeName(m_src + "/a.jpg"), name) == 0);
+    // Through a shell, so that the argument reaches the program as bytes.
+    const QString script = QString("exec \"$0\" --tag Title --value v --output \"$1\" "
+                                   "\"$(printf '%s/caf\\351.jpg' \"$2\")\" $3");
+    auto runWithName = [&](const QString& extra) {
+        QProcess process;
+        process.start("sh", {"-c", script,
+                             qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + "/brindlewick",
+                             m_out, m_src, extra});
+        process.waitForFinished(30000);
+        return process.readAllStandardOutput();
+    };
+    // The dry run prints the exact bytes, for the scripts that read it.
+    QCOMPARE(runWithName("--dry-run"),
+             name + '\t' + QFile::encodeName(m_out) + "/caf\xe9.jpg\n");
+    runWithName({});
+    struct stat info {};
+    QVERIFY(::stat((QFile::encodeName(m_out) + "/caf\xe9.jpg").constData(), &info) == 0);
+    QCOMPARE(qint64(info.st_size) > 0, true);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

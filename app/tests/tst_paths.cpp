@@ -1,4 +1,5 @@
 #include "app/helpers.h"
+#include "app/pathbytes.h"
 #include "app/pathtext.h"
 
 #include <QTest>
@@ -17,6 +18,8 @@ private slots:
     void trailingSeparator();
     void fileNameFromPath_data();
     void fileNameFromPath();
+    void namesKeepTheirExactBytes_data();
+    void namesKeepTheirExactBytes();
 };
 
 void TestPaths::windowsJoinRepairsOnlyRoot_data()
@@ -94,6 +97,34 @@ void TestPaths::fileNameFromPath()
     QFETCH(int, style);
     QFETCH(QString, name);
     QCOMPARE(FileNameFromPath(path, Style(style)), name);
+}
+
+void TestPaths::namesKeepTheirExactBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("ASCII") << QByteArray("/photos/a b.jpg") << true;
+    QTest::newRow("UTF-8, emoji too") << QByteArray("/\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80.jpg") << true;
+    QTest::newRow("U+FFFD itself") << QByteArray("caf\xef\xbf\xbd.jpg") << true;
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9.jpg") << false;
+    QTest::newRow("cut-off sequence at the end") << QByteArray("a\xe6\xbc") << false;
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf" "b") << false;
+    QTest::newRow("encoded surrogate") << QByteArray("a\xed\xa0\x80" "b") << false;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+    QTest::newRow("escape-like UTF-8 of U+10080 after a kept byte")
+        << QByteArray("\xff\xf0\x90\x82\x80") << false;
+}
+
+void TestPaths::namesKeepTheirExactBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    const QString text = pathbytes::decode(bytes);
+    QCOMPARE(pathbytes::encode(text), bytes);
+    QCOMPARE(pathbytes::isValidText(text), valid);
+    QCOMPARE(pathbytes::displayed(text), QString::fromUtf8(bytes));
+    if (valid)
+        QCOMPARE(text, QString::fromUtf8(bytes));
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

@@ -1,3 +1,4 @@
+#include "app/pathbytes.h"
 #include "filelist/filelistview.h"
 #include "filelist/tests/filltest.h"
 
@@ -147,10 +148,14 @@ void TestDragDrop::droppedPathsKeepOrderAndForm()
     QMimeData data;
     data.setUrls({QUrl("file:///b/second.jpg"), QUrl("file:///a/first.jpg"),
                   QUrl("file:///photos/"), QUrl("file:///"), QUrl("https://example.org/x"),
-                  QUrl("file:///%E6%BC%A2%E5%AD%97/%C3%A9t%C3%A9%3F.jpg")});
-    QCOMPARE(FileListView::droppedPaths(&data),
-             QStringList({"/b/second.jpg", "/a/first.jpg", "/photos", "/",
-                          QString::fromUtf8("/漢字/été?.jpg")}));
+                  QUrl("file:///%E6%BC%A2%E5%AD%97/%C3%A9t%C3%A9%3F.jpg"),
+                  QUrl("file:///archive/caf%E9.jpg")});
+    const QStringList paths = FileListView::droppedPaths(&data);
+    QCOMPARE(paths.mid(0, 5), QStringList({"/b/second.jpg", "/a/first.jpg", "/photos", "/",
+                                           QString::fromUtf8("/漢字/été?.jpg")}));
+    // A Latin-1 name keeps its byte, not the U+FFFD that stands for any such byte.
+    QCOMPARE(paths.size(), 6);
+    QCOMPARE(pathbytes::encode(paths.last()), QByteArray("/archive/caf\xe9.jpg"));
 }
 
 void TestDragDrop::filesAreAddedAsTheyAre()
@@ -186,6 +191,13 @@ void TestDragDrop::folderGivesAllItsFilesInLevelOrder()
     // A hidden folder dropped is not walked: it counts as a file.
     m_window->files().clear();
     QCOMPARE(dropAndWait({f + "/.secret"}), QStringList({f + "/.secret"}));
+
+    // What a run stages its copies in is never listed, however it comes.
+    m_window->files().clear();
+    QVERIFY(touch(f + "/.brindlewick-0123456789abcdef/half.jpg"));
+    QCOMPARE(dropAndWait({f + "/.brindlewick-0123456789abcdef",
+                          f + "/.brindlewick-0123456789abcdef/half.jpg", f + "/a.jpg"}),
+             QStringList({f + "/a.jpg"}));
 }
 
 void TestDragDrop::mixKeepsTheDragSourcesOrder()

@@ -1,4 +1,5 @@
 #include "app/errorreport.h"
+#include "app/pathbytes.h"
 #include "filelist/folderwalk.h"
 #include "filelist/wildcard.h"
 #include "tests/support/fileaccess.h"
@@ -10,6 +11,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace bw;
 using bw::test::touch;
@@ -154,7 +158,10 @@ void TestFolderWalk::hiddenAndTildeNames()
     const QString r = dir.path();
     for (const char* file :
          {"shown.jpg", ".hidden.jpg", "~$lock.jpg", "a~b.jpg", "x.txt", ".secret/in.jpg",
-          ".secret/deep/in2.jpg", "open/~temp.jpg", "open/ok.jpg"})
+          ".secret/deep/in2.jpg", "open/~temp.jpg", "open/ok.jpg",
+          // what a run stages its copies in, and what killed runs left
+          ".brindlewick-0123456789abcdef.lock", ".brindlewick-0123456789abcdef/a.jpg",
+          ".brindlewick-2222222222222222.jpg"})
         QVERIFY(touch(r + "/" + file));
 
     QStringList rows = names(walkAll(r, {"*.jpg", true}));
@@ -172,6 +179,16 @@ void TestFolderWalk::hiddenAndTildeNames()
 void TestFolderWalk::namesStayIntact()
 {
     QTemporaryDir dir;
+    // A Latin-1 name from an old archive: its row holds its exact bytes.
+    QVERIFY(touch(dir.path() + "/latin1"));
+    QVERIFY(::rename(QFile::encodeName(dir.path() + "/latin1"),
+                     QFile::encodeName(dir.path()) + "/f\xfcr.jpg") == 0);
+    const QStringList latin1 = walkAll(dir.path());
+    QCOMPARE(latin1.size(), 1);
+    QCOMPARE(pathbytes::encode(latin1.first()), QFile::encodeName(dir.path()) + "/f\xfcr.jpg");
+    QVERIFY(!pathbytes::isValidText(latin1.first()));
+    QVERIFY(::unlink(pathbytes::encode(latin1.first()).constData()) == 0);
+
     const QStringList odd{"été 漢字.jpg",    "what?.jpg",     "q\"uote's.jpg", "-lead.jpg",
                           "back\\slash.jpg", "tab\there.jpg", "😀.jpg"};
     for (const QString& name : odd)

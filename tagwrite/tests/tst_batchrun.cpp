@@ -1,5 +1,20 @@
+#include "app/fileops.h"
+#include "app/pathbytes.h"
+#include "filelist/folderwalk.h"
+#include "tagwrite/batchreport.h"
 #include "tagwrite/batchrun.h"
+#include "tagwrite/stagingfolder.h"
+#include "tests/support/fileaccess.h"
+#include "tests/support/scratchmount.h"
 #include "tests/support/toolfixtures.h"
+
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +49,16 @@ private slots:
     void missingToolStopsTheRunWithOneMessage();
     void stopLetsRunningFilesFinishAndStartsNoMore();
     void emptyListAndUnknownTag();
+    void copiesThatAreNotWhatWasAskedFail_data();
+    void copiesThatAreNotWhatWasAskedFail();
+    void tooLongValueSaysHowManyCharactersFit();
+    void privatePicturesStayPrivate();
+    void warningsOfWrittenCopiesAreKept();
+    void leftoversOfEndedRunsAreRemovedAndNeverListed();
+    void namesThatAreNotUtf8KeepTheirBytes();
+    void outputFolderThatFailsStopsTheRun_data();
+    void outputFolderThatFailsStopsTheRun();
+    void timeNotRunningDoesNotCount();
 
 private:
     QString source(const QString& name, QSize size = {32, 24});
@@ -378,6 +403,230 @@ void TestBatchRun::emptyListAndUnknownTag()
     QVERIFY(run.start({{}, "Title", "x", m_out}));
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.first().first().value<BatchSummary>().total, 0);
+}
+
+void TestBatchRun::copiesThatAreNotWhatWasAskedFail_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("says");
+    // Standard readers do not follow EXIF split over several segments: they
+    // would lose the camera's make, model and dates.
+    QTest::newRow("Image Description of 100,000 characters")
+        << "a.jpg" << "Image Description" << QString(100000, 'd') << "too long for this picture";
+    QTest::newRow("Title of 40,000 characters")
+        << "a.jpg" << "Title" << QString(40000, 't') << "too long for this picture";
+    // ExifTool makes a file of metadata only (EXV) of it.
+    QTest::newRow("empty file of an unknown kind") << "download.part" << "Title" << "T"
+                                                   << "empty: there is no picture";
+}
+
+void TestBatchRun::copiesThatAreNotWhatWasAskedFail()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    QFETCH(QString, says);
+    const QString path = m_src + '/' + name;
+    QVERIFY(name.endsWith(".jpg") ? writePhoto(path) : touch(path));
+    m_originals.insert(path, readBytes(path));
+
+    const RunRecord run = runBatch({{path}, label, value, m_out});
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.written, 0);
+    QCOMPARE(run.summary.failed, 1);
+    QVERIFY2(run.summary.failures.first().reason.contains(says),
+             qPrintable(run.summary.failures.first().reason));
+    QCOMPARE(folderEntries(m_out), QStringList());
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::tooLongValueSaysHowManyCharactersFit()
+{
+    const QString a = m_src + "/a.jpg";
+    QVERIFY(writePhoto(a));
+    const RunRecord tooLong = runBatch({{a}, "Title", QString(40000, 't'), m_out});
+    const QString reason = tooLong.summary.failures.value(0).reason;
+    const QRegularExpressionMatch about =
+        QRegularExpression("About ([0-9,]+) characters fit").match(reason);
+    QVERIFY2(about.hasMatch(), qPrintable(reason));
+    const int fit = QString(about.captured(1)).remove(',').toInt();
+    QVERIFY2(fit > 30000 && fit < 33000, qPrintable(reason));
+
+    // As many as it says are written, with the camera's make still readable.
+    const RunRecord fits = runBatch({{a}, "Title", QString(fit, 't'), m_out});
+    QCOMPARE(fits.summary.written, 1);
+    QCOMPARE(readTag(m_out + "/a.jpg", "Make"), QString("Test Camera"));
+}
+
+void TestBatchRun::privatePicturesStayPrivate()
+{
+    QStringList rows;
+    for (const int mode : {0600, 0640, 0644}) {
+        rows << source(QString("mode%1.jpg").arg(mode, 0, 8));
+        QVERIFY(::chmod(QFile::encodeName(rows.last()).constData(), mode_t(mode)) == 0);
+    }
+    const RunRecord run = runBatch({rows, "Title", "T", m_out});
+    QCOMPARE(run.summary.written, 3);
+    for (const int mode : {0600, 0640, 0644}) {
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(m_out + QString("/mode%1.jpg").arg(mode, 0, 8)), &info)
+                == 0);
+        QCOMPARE(int(info.st_mode & 0777), mode);
+    }
+    verifyOriginalsUnchanged();
+}
+
+void TestBatchRun::warningsOfWrittenCopiesAreKept()
+{
+    const QString odd = m_src + "/odd.jpg";
+    QVERIFY(writeJpegThatMakesExifToolWarn(odd));
+    const QString plain = source("plain.jpg");
+    const RunRecord run = runBatch({{odd, plain}, "Title", "T", m_out});
+    QCOMPARE(run.summary.written, 2);
+    QCOMPARE(run.summary.warnings.size(), 1);
+    const FileResult warned = run.summary.warnings.first();
+    QCOMPARE(warned.source, odd);
+    QVERIFY2(warned.warning.contains("out of sequence"), qPrintable(warned.warning));
+    QVERIFY(!warned.warning.contains(odd)); // the file is named beside it anyway
+    QVERIFY(runDetails(run.summary).contains(warned.warning));
+    QCOMPARE(readTag(m_out + "/odd.jpg", "XPTitle"), QString("T"));
+}
+
+void TestBatchRun::leftoversOfEndedRunsAreRemovedAndNeverListed()
+{
+    // What killed runs leave: a staging folder whose lock nobody holds, one
+    // without its lock, and an earlier version's staging file.
+    QVERIFY(writeFile(m_out + "/.brindlewick-0123456789abcdef/a.jpg", "half a copy"));
+    QVERIFY(touch(m_out + "/.brindlewick-0123456789abcdef.lock"));
+    QVERIFY(writeFile(m_out + "/.brindlewick-1111111111111111/b.jpg", "half a copy"));
+    QVERIFY(writeFile(m_out + "/.brindlewick-2222222222222222.jpg", "half a copy"));
+    QVERIFY(writeFile(m_out + "/.brindlewick-notes.txt", "the user's own"));
+    // A live run's.
+    QString why;
+    const auto live = StagingFolder::create(m_out, &why);
+    QVERIFY2(live, qPrintable(why));
+    QVERIFY(writeFile(live->path() + "/c.jpg", "being written"));
+
+    QStringList listed;
+    FolderWalker walker;
+    walker.walk(m_out, [&listed](const QStringList& rows) { listed << rows; });
+    QCOMPARE(listed, QStringList());
+
+    const RunRecord run = runBatch({{source("d.jpg")}, "Title", "T", m_out});
+    QCOMPARE(run.summary.written, 1);
+    QCOMPARE(run.summary.leftoversRemoved, 3);
+    QVERIFY2(summaryMessage(run.summary).contains("3 unfinished copies"),
+             qPrintable(summaryMessage(run.summary)));
+    const QStringList kept{".brindlewick-notes.txt", live->name(), live->name() + ".lock", "d.jpg"};
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(folderEntries(m_out), expected);
+    QCOMPARE(readBytes(live->path() + "/c.jpg"), QByteArray("being written"));
+}
+
+void TestBatchRun::namesThatAreNotUtf8KeepTheirBytes()
+{
+    // Latin-1 "café.jpg", and beside it a name that Qt's own decoding of it
+    // would give: "caf" U+FFFD ".jpg". Each must be processed as itself.
+    const QByteArray latin1 = QFile::encodeName(m_src) + "/caf\xe9.jpg";
+    const QByteArray replacement = QFile::encodeName(m_src) + "/caf\xef\xbf\xbd.jpg";
+    QVERIFY(writeJpeg(m_src + "/wide.jpg", {64, 48}) && writeJpeg(m_src + "/narrow.jpg", {16, 8}));
+    QVERIFY(::rename(QFile::encodeName(m_src + "/wide.jpg"), latin1) == 0);
+    QVERIFY(::rename(QFile::encodeName(m_src + "/narrow.jpg"), replacement) == 0);
+
+    QStringList rows;
+    FolderWalker walker;
+    walker.walk(m_src, [&rows](const QStringList& found) { rows << found; });
+    QCOMPARE(rows.size(), 2);
+    rows.sort();
+    // The row that is not valid text is processed under its exact bytes. The
+    // row that reads "caf" U+FFFD ".jpg" is what a file dialog would hand over
+    // for either file: it is refused rather than guessed.
+    const RunRecord run = runBatch({rows, "Title", "T", m_out});
+    QCOMPARE(run.summary.written, 1);
+    QCOMPARE(run.summary.failed, 1);
+    QCOMPARE(pathbytes::encode(run.summary.failures.first().source), replacement);
+    QVERIFY2(run.summary.failures.first().reason.contains("rename"),
+             qPrintable(run.summary.failures.first().reason));
+    const QByteArray copy = QFile::encodeName(m_out) + "/caf\xe9.jpg";
+    const int fd = ::open(copy.constData(), O_RDONLY);
+    QFile file;
+    QVERIFY(fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QImage image;
+    QVERIFY(image.loadFromData(file.readAll()));
+    QCOMPARE(image.size(), QSize(64, 48));
+    // Qt's own listing cannot even see such a name.
+    QCOMPARE(fileops::entryNames(m_out).size(), 1);
+}
+
+void TestBatchRun::outputFolderThatFailsStopsTheRun_data()
+{
+    QTest::addColumn<QString>("options"); // tmpfs options; empty: a folder without permission
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only") << "size=1m" << true << "Read-only file system";
+    QTest::newRow("no space") << "size=300k" << false << "No space left on device";
+    QTest::newRow("no inodes") << "size=10m,nr_inodes=5" << false << "No space left on device";
+    QTest::newRow("no permission") << "" << false << "Permission denied";
+}
+
+void TestBatchRun::outputFolderThatFailsStopsTheRun()
+{
+    QFETCH(QString, options);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    QStringList rows{m_src + "/p0.jpg"};
+    QVERIFY(writePhoto(rows.first(), {480, 360}));
+    for (int i = 1; i < 8; ++i) {
+        rows << m_src + QString("/p%1.jpg").arg(i);
+        QVERIFY(QFile::copy(rows.first(), rows.last()));
+    }
+    const auto originals = snapshotFiles(m_src);
+    std::unique_ptr<ScratchMount> disk;
+    std::unique_ptr<WithoutAccessOverride> asAUser;
+    if (options.isEmpty()) {
+        QVERIFY(QDir().mkpath(m_out));
+        QVERIFY(QFile::setPermissions(m_out, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        asAUser = std::make_unique<WithoutAccessOverride>();
+    } else {
+        disk = std::make_unique<ScratchMount>(m_out, options, readOnly);
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->why()));
+    }
+
+    const RunRecord run = runBatch({rows, "Title", "T", m_out});
+    asAUser.reset();
+    QFile::setPermissions(m_out, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                     | QFileDevice::ExeOwner);
+    QVERIFY(run.finished);
+    const QString message = run.summary.stopReason;
+    QVERIFY2(message.contains(m_out) && message.contains(reason), qPrintable(message));
+    QVERIFY2(!message.contains(".brindlewick") && !runDetails(run.summary).contains(".brindlewick"),
+             qPrintable(runDetails(run.summary)));
+    // One cause, said once: the rest were not started.
+    QVERIFY(run.summary.failed <= 1);
+    QVERIFY(run.summary.notStarted > 0);
+    QCOMPARE(run.summary.written + run.summary.failed + run.summary.notStarted, 8);
+    QStringList copies = folderEntries(m_out);
+    QCOMPARE(int(copies.size()), run.summary.written);
+    for (const QString& copy : copies)
+        QCOMPARE(readTag(m_out + '/' + copy, "XPTitle"), QString("T"));
+    QCOMPARE(snapshotFiles(m_src), originals);
+}
+
+void TestBatchRun::timeNotRunningDoesNotCount()
+{
+    // The program stopped for a few seconds (Ctrl+Z, a laptop asleep) while
+    // ExifTool wrote: the time limit counts none of it.
+    const QString a = source("a.jpg");
+    BatchOptions options;
+    options.timeLimitMs = [](qint64) { return 1000; };
+    options.limits.hello = std::chrono::milliseconds(1000);
+    QTimer::singleShot(50, [] { QThread::msleep(2500); });
+    const RunRecord run = runBatch({{a}, "Title", "T", m_out}, options);
+    QCOMPARE(run.summary.written, 1);
 }
 
 QTEST_GUILESS_MAIN(TestBatchRun)

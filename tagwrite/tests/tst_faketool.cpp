@@ -22,6 +22,9 @@ private slots:
     void answersSplitIntoPiecesAreJoined();
     void fileThatAppearsMeanwhileIsNotReplaced();
     void destroyingARunningRunLeavesNoProcessNorCopy();
+    void floodEndsTheSessionAndTheRunGoesOn();
+    void toolThatNeverWorksStopsTheRunWithOneMessage_data();
+    void toolThatNeverWorksStopsTheRunWithOneMessage();
 
 private:
     QStringList makeSources(const QStringList& names);
@@ -137,6 +140,60 @@ void TestFakeTool::destroyingARunningRunLeavesNoProcessNorCopy()
     QCOMPARE(pids.size(), 1);
     QTRY_VERIFY2(processGone(pids.first()), qPrintable(QString::number(pids.first())));
     QCOMPARE(snapshotFiles(m_src), originals);
+}
+
+void TestFakeTool::floodEndsTheSessionAndTheRunGoesOn()
+{
+    const QStringList rows = makeSources({"a.jpg", "b-flood.jpg", "c.jpg"});
+    BatchOptions options = this->options();
+    options.limits.maxAnswerBytes = 1024 * 1024;
+    const RunRecord run = runBatch({rows, "Title", "T", m_out}, options);
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.written, 2);
+    QCOMPARE(run.summary.failed, 1);
+    const QString reason = run.summary.failures.first().reason;
+    QVERIFY2(reason.startsWith("ExifTool printed more than 1 MiB"), qPrintable(reason));
+    QCOMPARE(folderEntries(m_out), QStringList({"a.jpg", "c.jpg"}));
+}
+
+void TestFakeTool::toolThatNeverWorksStopsTheRunWithOneMessage_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("never answers") << QByteArray("#!/bin/sh\nexec sleep 1000\n")
+                                   << "did not answer within 0.5 seconds";
+    QTest::newRow("prints and ends")
+        << QByteArray("#!/bin/sh\necho 'perl: warning: Setting locale failed.' >&2\nexit 2\n")
+        << "ended with exit code 2 before it answered. It printed:\n"
+           "perl: warning: Setting locale failed.";
+}
+
+void TestFakeTool::toolThatNeverWorksStopsTheRunWithOneMessage()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, says);
+    const QString tool = m_dir->filePath("broken-exiftool");
+    QVERIFY(writeFile(tool, script));
+    QVERIFY(QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner));
+    QStringList rows;
+    for (int i = 0; i < 300; ++i)
+        rows << m_src + QString("/f%1.jpg").arg(i);
+    QVERIFY(writeJpeg(rows.first()));
+    BatchOptions options = this->options();
+    options.program = tool;
+    options.sessions = 2;
+    options.limits.hello = std::chrono::milliseconds(500);
+
+    // Seconds, not a time limit for each of 300 files.
+    const RunRecord run = runBatch({rows, "Title", "T", m_out}, options, 10000);
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.written, 0);
+    QCOMPARE(run.summary.failed, 0);
+    QCOMPARE(run.summary.notStarted, 300);
+    const QString message = run.summary.stopReason;
+    QVERIFY2(message.contains("keeps failing") && message.contains(tool) && message.contains(says),
+             qPrintable(message));
+    QCOMPARE(folderEntries(m_out), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFakeTool)

@@ -1,9 +1,11 @@
 #include "app/dialogs.h"
 #include "app/errorreport.h"
 #include "app/form1.h"
+#include "app/stopsignals.h"
 #include "filelist/filelistmodel.h"
 #include "tagwrite/batchcontroller.h"
 #include "tests/support/fakedialogs.h"
+#include "tests/support/fileaccess.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QComboBox>
@@ -16,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace bw;
 using namespace bw::test;
@@ -36,6 +40,8 @@ private slots:
     void buttonStopsARunningRun();
     void outputFolderThatCannotBeMadeStartsNothing();
     void closingTheWindowMidRunLeavesNothingBehind();
+    void aSignalEndsTheWindowAsClosingDoes();
+    void folderThatCannotTakeCopiesStartsNothing();
     void stepNumbersInTheErrorReport_data();
     void stepNumbersInTheErrorReport();
 
@@ -276,6 +282,45 @@ void TestStartChanging::closingTheWindowMidRunLeavesNothingBehind()
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
     QCOMPARE(m_dialogs->messages().size(), 0);
     verifyOriginalsUnchanged();
+}
+
+void TestStartChanging::aSignalEndsTheWindowAsClosingDoes()
+{
+    const QString tool = m_dir->filePath("exiftool");
+    QVERIFY(writeFakeExifTool(tool));
+    m_form->files()->append(makeSource("half-hang.jpg"));
+    // As the program wires it: a request to stop from outside ends the window.
+    StopSignals stopSignals;
+    connect(&stopSignals, &StopSignals::received, this, [this] { m_form.reset(); });
+    button()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 1, 10000);
+
+    ::raise(SIGHUP);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form, 5000);
+    QCOMPARE(folderEntries(m_out), QStringList());
+    for (qint64 pid : fakeToolPids(tool))
+        QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
+    verifyOriginalsUnchanged();
+}
+
+void TestStartChanging::folderThatCannotTakeCopiesStartsNothing()
+{
+    addFiles(2);
+    QVERIFY(QDir().mkpath(m_out));
+    QVERIFY(QFile::setPermissions(m_out, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        const WithoutAccessOverride asAUser;
+        button()->click();
+    }
+    QFile::setPermissions(m_out, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                     | QFileDevice::ExeOwner);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    const QString text = m_dialogs->lastMessage();
+    QVERIFY2(text.contains(m_out) && text.contains("Permission denied")
+                 && text.contains("Save Results To This Folder"),
+             qPrintable(text));
+    QVERIFY(!m_form->batch()->isRunning());
+    QCOMPARE(folderEntries(m_out), QStringList());
 }
 
 void TestStartChanging::stepNumbersInTheErrorReport_data()

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -99,6 +100,41 @@ bool writeJpeg(const QString& path, QSize size, QColor color)
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
     return image.save(path, "JPG", 90);
+}
+
+bool writePhoto(const QString& path, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    if (!image.save(path, "JPG", 90))
+        return false;
+    int status = -1;
+    runExifTool({"-overwrite_original", "-Make=Test Camera", "-Model=T1", path}, &status);
+    return status == 0;
+}
+
+bool writeJpegThatMakesExifToolWarn(const QString& path)
+{
+    if (!writeJpeg(path))
+        return false;
+    const QByteArray plain = readBytes(path);
+    // IFD0 with Model (0x0110) before Make (0x010f).
+    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" "0002"
+                                          "011000020000000400000000"
+                                          "010f00020000000400000000" "00000000");
+    tiff.replace(18, 4, QByteArray("M1\0\0", 4));
+    tiff.replace(30, 4, QByteArray("Mk\0\0", 4));
+    QByteArray app1 = QByteArray::fromHex("ffe1");
+    const int length = 2 + 6 + int(tiff.size());
+    app1 += char(length >> 8);
+    app1 += char(length & 0xff);
+    app1 += QByteArray("Exif\0\0", 6) + tiff;
+    return writeFile(path, plain.left(2) + app1 + plain.mid(2));
 }
 
 QString exifTool()
