@@ -34,6 +34,14 @@ inline bool nameTaken(const QString& path)
 // Opens for reading; false with the system's reason.
 bool openForReading(QFile& file, const QString& path, QString* why = nullptr);
 
+// Opens a new file for writing, never one that is there already, unless it
+// is no file at all (a pipe, a terminal, /dev/stdout). False with the
+// system's reason; *exists tells that a file of that name is in the way.
+bool createForWriting(QFile& file, const QString& path, QString* why, bool* exists);
+
+// The folder this program runs in, exact.
+QString currentFolder();
+
 // Removes a file (not a folder); true when it is gone, also when it was not there.
 bool removeFile(const QString& path);
 

@@ -63,6 +63,45 @@ bool openForReading(QFile& file, const QString& path, QString* why)
     return true;
 }
 
+bool createForWriting(QFile& file, const QString& path, QString* why, bool* exists)
+{
+    *exists = false;
+    const QByteArray name = pathbytes::encode(path);
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        struct stat info {};
+        if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode) &&
+            !S_ISDIR(info.st_mode))
+            fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+        else
+            *exists = true;
+    }
+    if (fd < 0) {
+        if (why)
+            *why = errorText(*exists ? EEXIST : errno);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString currentFolder()
+{
+    QByteArray buffer(4096, '\0');
+    while (!::getcwd(buffer.data(), size_t(buffer.size()))) {
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return pathbytes::decode(buffer.constData(), qsizetype(std::strlen(buffer.constData())));
+}
+
 bool removeFile(const QString& path)
 {
     return ::unlink(pathbytes::encode(path).constData()) == 0 || errno == ENOENT;

@@ -51,6 +51,22 @@ bool openForReading(QFile& file, const QString& path, QString* why)
     return false;
 }
 
+bool createForWriting(QFile& file, const QString& path, QString* why, bool* exists)
+{
+    *exists = QFileInfo(path).isFile();
+    file.setFileName(path);
+    if (!*exists && file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return true;
+    if (why)
+        *why = *exists ? QStringLiteral("The file exists") : file.errorString();
+    return false;
+}
+
+QString currentFolder()
+{
+    return QDir::toNativeSeparators(QDir::currentPath());
+}
+
 bool removeFile(const QString& path)
 {
     return QFile::remove(path) || !QFileInfo(path).exists();

@@ -1,11 +1,12 @@
 #include "app/appearance.h"
-#include "app/commandline.h"
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/pathbytes.h"
 #include "app/selftest.h"
 #include "app/settings.h"
 #include "app/stopsignals.h"
+#include "cli/commandline.h"
+#include "cli/windowoptions.h"
 
 #include <QApplication>
 

@@ -1,0 +1,111 @@
+#include "cli/jsonreport.h"
+
+#include "app/fileops.h"
+#include "tagwrite/batchrun.h"
+
+#include <cstdio>
+
+namespace bw {
+
+namespace {
+
+QByteArray jsonString(const QString& text)
+{
+    QByteArray json;
+    json.reserve(text.size() + 2);
+    json += '"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool pairStart = QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                               QChar::isLowSurrogate(text.at(i + 1).unicode());
+        if (pairStart) {
+            json += QStringView(text).mid(i, 2).toUtf8();
+            ++i;
+        } else if (c == u'"' || c == u'\\') {
+            json += '\\';
+            json += char(c);
+        } else if (c == u'\n') {
+            json += "\\n";
+        } else if (c == u'\r') {
+            json += "\\r";
+        } else if (c == u'\t') {
+            json += "\\t";
+        } else if (c < 0x20 || QChar::isSurrogate(c)) {
+            json += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')).toLatin1();
+        } else {
+            json += QString(QChar(c)).toUtf8();
+        }
+    }
+    json += '"';
+    return json;
+}
+
+QByteArray textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QByteArray("null") : jsonString(text);
+}
+
+} // namespace
+
+QByteArray reportLine(const FileResult& result)
+{
+    return "{\"source\":" + jsonString(result.source) + ",\"output\":" + jsonString(result.output) +
+           ",\"written\":" + (result.written ? "true" : "false") +
+           ",\"reason\":" + (result.written ? QByteArray("null") : jsonString(result.reason)) +
+           ",\"warning\":" + textOrNull(result.warning) + "}\n";
+}
+
+std::unique_ptr<JsonReport> JsonReport::create(const QString& path, QString* why)
+{
+    std::unique_ptr<JsonReport> report(new JsonReport);
+    if (path == QLatin1String("-")) {
+        report->m_toStandardOutput = true;
+        return report;
+    }
+    bool exists = false;
+    if (!fileops::createForWriting(report->m_file, path, why, &exists)) {
+        if (exists && why)
+            *why = QStringLiteral("it is there already, and a report never replaces a file");
+        return nullptr;
+    }
+    return report;
+}
+
+void JsonReport::add(const FileResult& result)
+{
+    m_waiting.emplace(result.index, reportLine(result));
+    flush();
+}
+
+void JsonReport::finish(const QList<FileResult>& rows, const QString& reason)
+{
+    for (const FileResult& row : rows) {
+        if (row.index < m_next || m_waiting.count(row.index))
+            continue;
+        FileResult rest = row;
+        rest.written = false;
+        rest.started = false;
+        rest.reason = reason;
+        rest.warning.clear();
+        m_waiting.emplace(rest.index, reportLine(rest));
+    }
+    flush();
+}
+
+void JsonReport::flush()
+{
+    QByteArray lines;
+    for (auto it = m_waiting.begin(); it != m_waiting.end() && it->first == m_next;
+         it = m_waiting.erase(it), ++m_next)
+        lines += it->second;
+    if (lines.isEmpty())
+        return;
+    if (m_toStandardOutput) {
+        std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
+        std::fflush(stdout);
+    } else {
+        m_file.write(lines);
+    }
+}
+
+} // namespace bw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+// The run's report for programs: JSON Lines, one object per listed file in
+// list order, with "source", "output", "written", "reason" (null when
+// written) and "warning" (ExifTool's, or null). Each line is written as soon
+// as its file and every file before it are settled, so that a run that is
+// stopped, or killed, keeps what was done.
+namespace bw {
+
+struct FileResult;
+
+class JsonReport {
+public:
+    // "-" writes to standard output. Never replaces a file that is there:
+    // null with the reason then, or when it cannot be made.
+    static std::unique_ptr<JsonReport> create(const QString& path, QString* why);
+
+    void add(const FileResult& result);
+    // Every row not yet reported, as not started, with this reason.
+    void finish(const QList<FileResult>& rows, const QString& reason);
+
+private:
+    JsonReport() = default;
+    void flush();
+
+    QFile m_file;
+    bool m_toStandardOutput = false;
+    int m_next = 0;
+    std::map<int, QByteArray> m_waiting; // lines of files settled out of order
+};
+
+// One line of the report, with its newline. Names that are not valid UTF-8
+// keep each such byte as the escape \udcXX (as Python's surrogateescape
+// reads it).
+QByteArray reportLine(const FileResult& result);
+
+} // namespace bw

@@ -1,0 +1,170 @@
+#include "cli/options.h"
+
+#include "cli/console.h"
+#include "cli/windowoptions.h"
+#include "tagwrite/preflight.h"
+#include "tagwrite/tagtable.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace bw {
+
+namespace {
+
+constexpr int kMaxSessions = 16;
+
+QString tagList()
+{
+    QString text;
+    for (const TagOption& option : tagOptions())
+        text += QStringLiteral("  %1 %2\n")
+                    .arg(QLatin1String(option.label), -27)
+                    .arg(QLatin1String(option.tag));
+    return text;
+}
+
+QString description()
+{
+    return QStringLiteral(
+        "Writes one metadata tag with one value into a copy of every named JPEG file,\n"
+        "placed in the output folder under its own name, by ExifTool. The originals are\n"
+        "never changed, and no file in the output folder is replaced. A folder adds its\n"
+        "files and those of all its sub-folders. The three date tags take\n"
+        "YYYY:MM:DD HH:MM:SS; an empty value removes the tag.\n"
+        "Exit status: 0 every file written; 1 any file failed or was not started, or a\n"
+        "folder could not be read; 2 wrong use.\n"
+        "Without arguments the window opens.");
+}
+
+} // namespace
+
+int usageError(const QString& what)
+{
+    console::errLine(QStringLiteral("brindlewick: ") + what);
+    console::errLine(QStringLiteral("Run 'brindlewick --help' for how to use it."));
+    return kUsageError;
+}
+
+bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options, int* exitCode)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description());
+    const QCommandLineOption tagOption(
+        QStringLiteral("tag"), QStringLiteral("The tag to write, by its label (see --list-tags)."),
+        QStringLiteral("LABEL"));
+    const QCommandLineOption valueOption(
+        QStringLiteral("value"), QStringLiteral("The value; an empty text removes the tag."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption outputOption(QStringLiteral("output"),
+                                          QStringLiteral("The folder that receives the copies."),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption extOption(
+        QStringLiteral("ext"), QStringLiteral("Take only files with this extension from folders."),
+        QStringLiteral("EXT"));
+    const QCommandLineOption jobsOption(
+        QStringLiteral("jobs"),
+        QStringLiteral("How many ExifTool sessions run side by side "
+                       "(default: the cores, at most 4)."),
+        QStringLiteral("N"));
+    const QCommandLineOption filesFromOption(
+        QStringLiteral("files-from"),
+        QStringLiteral("Read more paths from FILE (- for standard input), one a line."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption nullOption(
+        {QStringLiteral("0"), QStringLiteral("null")},
+        QStringLiteral("The paths of --files-from end with NUL, as find -print0 writes them."));
+    const QCommandLineOption reportOption(
+        QStringLiteral("report"),
+        QStringLiteral("Write a JSON Lines report to FILE (- for standard output): one object "
+                       "per listed file, in list order, as files finish."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption keepDatesOption(
+        QStringLiteral("keep-dates"),
+        QStringLiteral("Give each copy its original's modification time."));
+    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
+                                          QStringLiteral("Print each source and its output path "
+                                                         "(tab between them) and write nothing."));
+    const QCommandLineOption listOption(
+        QStringLiteral("list-tags"), QStringLiteral("Print the labels and the tag each writes."));
+    parser.addOptions({tagOption, valueOption, outputOption, extOption, jobsOption, filesFromOption,
+                       nullOption, reportOption, keepDatesOption, dryRunOption, listOption});
+    // Qt adds --help-all beside --help; it lists Qt's window options here.
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption helpAllOption(QStringLiteral("help-all"));
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("PATH"),
+                                 QStringLiteral("Files and folders to change."),
+                                 QStringLiteral("PATH..."));
+
+    *exitCode = kAllWritten;
+    if (!parser.parse(arguments)) {
+        *exitCode = usageError(parser.errorText());
+        return false;
+    }
+    if (parser.isSet(helpOption) || parser.isSet(helpAllOption)) {
+        console::out(parser.helpText() +
+                     (parser.isSet(helpAllOption) ? windowOptionsHelp() : QString()));
+        return false;
+    }
+    if (parser.isSet(versionOption)) {
+        console::outLine(QStringLiteral("brindlewick ") + QCoreApplication::applicationVersion());
+        return false;
+    }
+    if (parser.isSet(listOption)) {
+        console::out(tagList());
+        return false;
+    }
+
+    auto refuse = [exitCode](const QString& what) {
+        *exitCode = usageError(what);
+        return false;
+    };
+    if (!parser.isSet(tagOption))
+        return refuse(QStringLiteral("No tag given: add --tag LABEL (see --list-tags)."));
+    options->tag = findTagOption(parser.value(tagOption));
+    if (!options->tag)
+        return refuse(QStringLiteral("Unknown tag \"%1\". Run 'brindlewick --list-tags' to see "
+                                     "the thirteen labels; they are matched exactly.")
+                          .arg(parser.value(tagOption)));
+    if (!parser.isSet(valueOption))
+        return refuse(QStringLiteral("No value given: add --value TEXT (an empty text removes "
+                                     "the tag)."));
+    options->value = parser.value(valueOption);
+    const QString valueMistake = valueProblem(*options->tag, options->value);
+    if (!valueMistake.isEmpty())
+        return refuse(valueMistake);
+    options->output = parser.value(outputOption);
+    if (options->output.trimmed().isEmpty())
+        return refuse(QStringLiteral("No output folder given: add --output DIR."));
+    if (parser.isSet(extOption)) {
+        options->hasExtension = true;
+        options->extension = parser.value(extOption);
+        if (options->extension.startsWith(QLatin1Char('.')))
+            options->extension.remove(0, 1);
+        if (options->extension.isEmpty())
+            return refuse(QStringLiteral("--ext takes an extension, such as --ext jpg."));
+    }
+    if (parser.isSet(jobsOption)) {
+        bool ok = false;
+        options->sessions = parser.value(jobsOption).toInt(&ok);
+        if (!ok || options->sessions < 1 || options->sessions > kMaxSessions)
+            return refuse(QStringLiteral("--jobs takes a number from 1 to %1.").arg(kMaxSessions));
+    }
+    options->filesFrom = parser.value(filesFromOption);
+    options->nullSeparated = parser.isSet(nullOption);
+    if (options->nullSeparated && options->filesFrom.isEmpty())
+        return refuse(QStringLiteral("--null is for the paths of --files-from FILE."));
+    options->report = parser.value(reportOption);
+    if (parser.isSet(reportOption) && options->report.isEmpty())
+        return refuse(QStringLiteral("--report takes a file name, or - for standard output."));
+    options->keepDates = parser.isSet(keepDatesOption);
+    options->dryRun = parser.isSet(dryRunOption);
+    options->paths = parser.positionalArguments();
+    if (options->paths.isEmpty() && options->filesFrom.isEmpty())
+        return refuse(QStringLiteral("No files given: name the files or folders to change, or "
+                                     "read them with --files-from FILE."));
+    return true;
+}
+
+} // namespace bw

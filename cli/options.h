@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The command line's options, read and checked; nothing here runs.
+namespace bw {
+
+struct TagOption;
+
+enum CommandLineExit { kAllWritten = 0, kSomeFailed = 1, kUsageError = 2 };
+
+struct CommandLineOptions {
+    const TagOption* tag = nullptr;
+    QString value;
+    QString output;
+    QString extension; // from folders only files with it, when hasExtension
+    bool hasExtension = false;
+    int sessions = 0; // 0: the default
+    bool dryRun = false;
+    bool keepDates = false;
+    QString report;    // a JSON Lines file; "-" for standard output; empty for none
+    QString filesFrom; // a list of paths; "-" for standard input; empty for none
+    bool nullSeparated = false;
+    QStringList paths; // the arguments, first
+};
+
+// True when there is a run to do. Otherwise *exitCode says how it ended:
+// --help, --version or --list-tags printed, or a usage error said.
+bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options, int* exitCode);
+
+// Says what is wrong and how to get help; answers kUsageError.
+int usageError(const QString& what);
+
+} // namespace bw

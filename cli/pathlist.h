@@ -1,0 +1,22 @@
+#pragma once
+
+#include "filelist/folderwalk.h"
+
+#include <QString>
+#include <QStringList>
+
+// Where the command line's rows come from: paths named as arguments or in a
+// list, each file as it is, each folder walked.
+namespace bw {
+
+// The paths of a list, one a line, or each ending with NUL (as find -print0
+// writes them); "-" reads standard input. Empty entries are skipped; paths
+// keep their exact bytes. False with the system's reason.
+bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, QString* why);
+
+// The rows of the run, in the order named: each folder's files as the folder
+// walk lists them, each file as it is. Folders that could not be read go to
+// `unreadable`.
+QStringList collectRows(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable);
+
+} // namespace bw

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Progress on standard error: a redrawn bar on a terminal, otherwise a line
+// each time another whole percent is finished.
+namespace bw {
+
+class ProgressPrinter {
+public:
+    ProgressPrinter();
+
+    void show(int finished, int total);
+    // A line of its own, with the bar cleared before it and drawn again by the next show().
+    void line(const QString& text);
+    // Ends the bar's line.
+    void end();
+
+private:
+    bool m_terminal;
+    bool m_barShown = false;
+    int m_lastPercent = -1;
+};
+
+} // namespace bw
