@@ -55,4 +55,15 @@ QString withoutTrailingSeparator(const QString& folder, Style style)
     return endsWithSeparator(folder, style) ? folder.chopped(1) : folder;
 }
 
+bool isAbsolute(const QString& path, Style style)
+{
+    if (style == Style::Posix)
+        return path.startsWith(QLatin1Char('/'));
+    const auto isSlash = [](QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); };
+    if (path.size() >= 2 && isSlash(path.at(0)) && isSlash(path.at(1)))
+        return true;
+    return path.size() >= 3 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':') &&
+           isSlash(path.at(2));
+}
+
 } // namespace bw::pathtext

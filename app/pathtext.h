@@ -24,6 +24,10 @@ QString joinRepaired(const QString& folder, const QString& name, Style style = n
 
 bool endsWithSeparator(const QString& path, Style style = nativeStyle());
 
+// "/..." on POSIX; "X:\...", "X:/..." or "\\server\..." on Windows. Text
+// only, without QDir's detour through QFileInfo, for lists of 100,000.
+bool isAbsolute(const QString& path, Style style = nativeStyle());
+
 // The folder with exactly one separator added unless it already ends in one
 // (a root folder such as "D:\" or "/").
 QString withTrailingSeparator(const QString& folder, Style style = nativeStyle());

@@ -1,7 +1,9 @@
 // Measures "Add All JPG(s) In Folder" on a tree of 100,000 files in 1,000
 // folders: the time from the click to the last row appended, against
 // `find TREE -type f` on the same tree; the longest gap of a 10 ms timer on
-// the window's thread meanwhile; and the memory the rows add.
+// the window's thread meanwhile; and the memory the rows add. Then the
+// command line's dry run over the tree against `find TREE -type f -iname
+// '*.jpg'`, whole processes side by side, both printing their lists.
 //
 //   walk_bench [TREE]    (default: <temp>/brindlewick-walk-bench)
 
@@ -89,6 +91,42 @@ double findMilliseconds(const QString& tree)
             best = std::min(best, clock.nsecsElapsed() / 1e6);
     }
     return best;
+}
+
+double processMilliseconds(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Best of five rounds each, taken in turn after a warming round.
+void measureDryRun(const QString& tree)
+{
+    const QString ours = QStringLiteral(BRINDLEWICK_PROGRAM_DIR "/brindlewick");
+    const QStringList dryRun{QStringLiteral("--tag"),    QStringLiteral("Title"),
+                             QStringLiteral("--value"),  QStringLiteral("x"),
+                             QStringLiteral("--output"), QDir::tempPath() + QStringLiteral("/o"),
+                             QStringLiteral("--ext"),    QStringLiteral("jpg"),
+                             QStringLiteral("--dry-run"), tree};
+    const QStringList find{tree, QStringLiteral("-type"), QStringLiteral("f"),
+                           QStringLiteral("-iname"), QStringLiteral("*.jpg")};
+    processMilliseconds(ours, dryRun);
+    processMilliseconds(QStringLiteral("find"), find);
+    double bestOurs = 1e12, bestFind = 1e12;
+    for (int round = 0; round < 5; ++round) {
+        bestOurs = std::min(bestOurs, processMilliseconds(ours, dryRun));
+        bestFind = std::min(bestFind, processMilliseconds(QStringLiteral("find"), find));
+    }
+    std::printf("\nDry run of the command line (best of 5): %.0f ms\n", bestOurs);
+    std::printf("find TREE -type f -iname '*.jpg':      %.0f ms\n", bestFind);
+    std::printf("Ratio to find:                          %.2fx (goal <= 1.5x)%s\n",
+                bestOurs / bestFind, bestOurs / bestFind <= 1.5 ? "" : "  MISSED");
 }
 
 // The walk alone, on this thread, without the window: where the time goes.
@@ -226,5 +264,6 @@ int main(int argc, char* argv[])
                 worstStall < 100.0 ? "" : "  MISSED");
     std::printf("Memory the list adds:                %.1f MiB (%.0f bytes a row)\n",
                 first.addedMiB, first.addedMiB * 1048576.0 / kFiles);
+    measureDryRun(tree);
     return 0;
 }

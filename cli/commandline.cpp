@@ -1,5 +1,7 @@
 #include "cli/commandline.h"
 
+#include "app/fileops.h"
+#include "app/helpers.h"
 #include "app/stopsignals.h"
 #include "cli/console.h"
 #include "cli/jsonreport.h"
@@ -17,6 +19,11 @@
 namespace bw {
 
 namespace {
+
+QString noFilesMessage()
+{
+    return QStringLiteral("No files to change: the folders named hold no matching files.");
+}
 
 QString unreadableCount(int folders)
 {
@@ -47,12 +54,26 @@ QList<FileResult> plannedRows(const QStringList& rows, const QString& output)
     return planned;
 }
 
-void dryRun(const CommandLineOptions& options, const QStringList& rows)
+// Line by line as planWrite() would plan them, folder by folder as the walk
+// finds them: a list of 100,000 takes about as long as find takes to list it.
+int dryRun(const CommandLineOptions& options, const QStringList& paths, const WalkOptions& walk)
 {
-    const WritePlan plan = planWrite(rows, options.output);
-    for (const WriteJob& job : plan.jobs)
-        console::outLine(job.source + QLatin1Char('\t') + job.output);
-    console::flushOut();
+    const QString current = fileops::currentFolder();
+    const QByteArray folder = '\t' + console::bytesOf(outputDirectoryOf(options.output, current));
+    QStringList unreadable;
+    qsizetype listed = 0;
+    console::OutLines lines;
+    forEachRow(paths, walk, &unreadable, [&](const QStringList& rows) {
+        for (const QString& row : rows)
+            lines << absolutePath(row, current) << folder << FileNameFromPath(row) << '\n';
+        listed += rows.size();
+    });
+    lines.flush();
+    for (const QString& name : std::as_const(unreadable))
+        console::errLine(QStringLiteral("Could not read the folder %1").arg(name));
+    if (listed == 0 && unreadable.isEmpty())
+        return usageError(noFilesMessage());
+    return unreadable.isEmpty() ? kAllWritten : kSomeFailed;
 }
 
 int run(const CommandLineOptions& options, const QStringList& rows, int unreadableFolders,
@@ -161,20 +182,17 @@ int runCommandLine(const QStringList& arguments)
     const WalkOptions walk = options.hasExtension
                                  ? WalkOptions{QStringLiteral("*.") + options.extension, true}
                                  : WalkOptions{QStringLiteral("*.*"), false};
+    // A dry run lists, and runs nothing: no counts, no report.
+    if (options.dryRun)
+        return dryRun(options, paths, walk);
+
     QStringList unreadable;
     const QStringList rows = collectRows(paths, walk, &unreadable);
     for (const QString& folder : std::as_const(unreadable))
         console::errLine(QStringLiteral("Could not read the folder %1").arg(folder));
     const int unreadableFolders = int(unreadable.size());
     if (rows.isEmpty() && unreadableFolders == 0)
-        return usageError(QStringLiteral("No files to change: the folders named hold no "
-                                         "matching files."));
-
-    // A dry run lists, and runs nothing: no counts, no report.
-    if (options.dryRun) {
-        dryRun(options, rows);
-        return unreadableFolders == 0 ? kAllWritten : kSomeFailed;
-    }
+        return usageError(noFilesMessage());
 
     std::unique_ptr<JsonReport> report;
     if (!options.report.isEmpty()) {

@@ -43,19 +43,25 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
 QStringList collectRows(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable)
 {
     QStringList rows;
+    forEachRow(paths, walk, unreadable, [&rows](const QStringList& found) { rows << found; });
+    return rows;
+}
+
+void forEachRow(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable,
+                const std::function<void(const QStringList& rows)>& sink)
+{
     for (const QString& path : paths) {
         if (!fileops::status(path).isDir) {
-            rows << path;
+            sink({path});
             continue;
         }
         QString folder =
-            QDir::isAbsolutePath(path) ? path : pathtext::join(fileops::currentFolder(), path);
+            pathtext::isAbsolute(path) ? path : pathtext::join(fileops::currentFolder(), path);
         folder = QDir::toNativeSeparators(QDir::cleanPath(folder));
         FolderWalker walker(walk);
-        walker.walk(folder, [&rows](const QStringList& found) { rows << found; });
+        walker.walk(folder, sink);
         *unreadable << walker.unreadableFolders();
     }
-    return rows;
 }
 
 } // namespace bw

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Where the command line's rows come from: paths named as arguments or in a
 // list, each file as it is, each folder walked.
 namespace bw {
@@ -18,5 +20,8 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
 // walk lists them, each file as it is. Folders that could not be read go to
 // `unreadable`.
 QStringList collectRows(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable);
+// The same, handed over a folder at a time, for lists too long to keep.
+void forEachRow(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable,
+                const std::function<void(const QStringList& rows)>& sink);
 
 } // namespace bw

@@ -3,10 +3,11 @@
 # Runs as root, or through sudo; does nothing when everything is present.
 set -eu
 
-# file and dpkg-dev are what packaging the program for Debian needs.
+# file and dpkg-dev are what packaging the program for Debian needs; parallel
+# runs the README's recipe for very large archives in the tests.
 PACKAGES="build-essential cmake ninja-build file dpkg-dev
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-libimage-exiftool-perl fonts-liberation xvfb xauth"
+libimage-exiftool-perl fonts-liberation xvfb xauth parallel"
 
 missing=""
 for package in $PACKAGES; do

@@ -1,5 +1,6 @@
 #include "tagwrite/writeplan.h"
 
+#include "app/fileops.h"
 #include "app/helpers.h"
 #include "app/pathtext.h"
 #include "tagwrite/exiftoolargs.h"
@@ -10,13 +11,6 @@
 namespace bw {
 
 namespace {
-
-QString absolute(const QString& path)
-{
-    if (path.isEmpty() || QDir::isAbsolutePath(path))
-        return path;
-    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
-}
 
 // Equal keys for paths that may name the same file: cleaned, and without
 // case, which a FAT memory card ignores on every platform. Files put in one
@@ -45,25 +39,40 @@ QString stagedNameFor(const WriteJob& job)
 
 } // namespace
 
+QString absolutePath(const QString& path, const QString& currentFolder)
+{
+    if (path.isEmpty() || pathtext::isAbsolute(path))
+        return path;
+    return pathtext::join(currentFolder, path);
+}
+
+QString outputDirectoryOf(const QString& outputFolder, const QString& currentFolder)
+{
+    // The root repair happens where folder and name meet: the same for every name.
+    const QString probe =
+        absolutePath(pathtext::joinRepaired(outputFolder, QStringLiteral("x")), currentFolder);
+    return folderPart(probe);
+}
+
 WritePlan planWrite(const QStringList& rows, const QString& outputFolder)
 {
     WritePlan plan;
     plan.jobs.reserve(rows.size());
+    const QString current = fileops::currentFolder();
+    plan.outputDirectory = outputDirectoryOf(outputFolder, current);
     for (int i = 0; i < rows.size(); ++i) {
         const QString& row = rows.at(i);
         WriteJob job;
         job.index = i;
         job.name = FileNameFromPath(row);
-        job.source = absolute(row);
-        job.output = absolute(pathtext::joinRepaired(outputFolder, job.name));
+        job.source = absolutePath(row, current);
+        job.output = plan.outputDirectory + job.name;
         job.groupKey = groupKeyOf(job.output);
         job.alone = job.name.contains(QLatin1Char('%'));
         job.stagedName = job.alone ? stagedNameFor(job) : job.name;
         job.ownProcess = !exiftoolargs::fitsOnLine(job.source);
         plan.jobs << job;
     }
-    const QString probe = absolute(pathtext::joinRepaired(outputFolder, QStringLiteral("x")));
-    plan.outputDirectory = folderPart(probe);
     return plan;
 }
 

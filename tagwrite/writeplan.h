@@ -35,6 +35,13 @@ struct WritePlan {
 // The plan for the rows in list order, with outputs joined as the path module does.
 WritePlan planWrite(const QStringList& rows, const QString& outputFolder);
 
+// What planWrite() makes of paths, one at a time, for lists too long to
+// plan: a path made absolute against `currentFolder`, and the folder part of
+// every output path (with its separator). An output path is that folder
+// followed by the row's file name.
+QString absolutePath(const QString& path, const QString& currentFolder);
+QString outputDirectoryOf(const QString& outputFolder, const QString& currentFolder);
+
 // What follows -o: the staging folder relative to the output folder, where
 // ExifTool runs, so that a "%" in the output folder's path is never expanded;
 // for a job that travels alone, its staged name too.

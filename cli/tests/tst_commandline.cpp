@@ -3,6 +3,9 @@
 #include "tests/support/toolfixtures.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,6 +39,16 @@ private slots:
     void killedRunLeavesNothingALaterRunTakesForAPicture();
     void fullOutputFolderIsSaidOnceAndStopsTheRun();
     void namesThatAreNotUtf8KeepTheirBytes();
+    void listsArriveAsUnixToolsWriteThem_data();
+    void listsArriveAsUnixToolsWriteThem();
+    void reportHasOneObjectPerFileInListOrder();
+    void stoppedRunsReportKeepsWhatWasDone_data();
+    void stoppedRunsReportKeepsWhatWasDone();
+    void reportNeverReplacesAFile();
+    void keepDatesGivesCopiesTheirOriginalsTime();
+    void valuesAreCheckedBeforeAnythingIsWritten_data();
+    void valuesAreCheckedBeforeAnythingIsWritten();
+    void gnuParallelSpreadsOneJobOverSeveralRuns();
 
 private:
     struct Result {
@@ -45,6 +58,9 @@ private:
     };
     Result run(const QStringList& arguments, QProcessEnvironment environment = {},
                const std::function<void(QProcess&)>& prepare = {});
+    static QString program() { return qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + "/brindlewick"; }
+    static QList<QJsonObject> readReport(const QString& file);
+    QProcessEnvironment withFakeTool() const;
     static QString lastLine(const QString& text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -82,6 +98,26 @@ TestCommandLine::Result TestCommandLine::run(const QStringList& arguments,
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+QList<QJsonObject> TestCommandLine::readReport(const QString& file)
+{
+    QList<QJsonObject> objects;
+    for (const QByteArray& line : readBytes(file).split('\n')) {
+        if (!line.isEmpty())
+            objects << QJsonDocument::fromJson(line).object();
+    }
+    return objects;
+}
+
+// A stand-in ExifTool first on the PATH: it hangs after half of a copy of a "half-hang" file.
+QProcessEnvironment TestCommandLine::withFakeTool() const
+{
+    const QString tools = m_dir->filePath("tools");
+    writeFakeExifTool(tools + "/exiftool");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", tools + ':' + environment.value("PATH"));
+    return environment;
 }
 
 QString TestCommandLine::lastLine(const QString& text)
@@ -247,6 +283,7 @@ void TestCommandLine::signalStopsTheRunAndCleansUp()
     process.start(qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + "/brindlewick",
                   {"--tag", "Title", "--value", "v", "--output", m_out, "--jobs", "1", a, half});
     QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 2, 10000);
+    QVERIFY(process.processId() > 0);
     ::kill(pid_t(process.processId()), signal);
     QVERIFY(process.waitForFinished(10000));
 
@@ -309,6 +346,7 @@ void TestCommandLine::killedRunLeavesNothingALaterRunTakesForAPicture()
     process.start(qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + "/brindlewick",
                   {"--tag", "Title", "--value", "v", "--output", m_out, "--jobs", "1", a, half});
     QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 2, 10000);
+    QVERIFY(process.processId() > 0);
     ::kill(pid_t(process.processId()), SIGKILL); // nothing can be cleaned up
     QVERIFY(process.waitForFinished(10000));
     for (qint64 pid : fakeToolPids(tools + "/exiftool"))
@@ -368,6 +406,217 @@ void TestCommandLine::namesThatAreNotUtf8KeepTheirBytes()
     struct stat info {};
     QVERIFY(::stat((QFile::encodeName(m_out) + "/caf\xe9.jpg").constData(), &info) == 0);
     QCOMPARE(qint64(info.st_size) > 0, true);
+}
+
+void TestCommandLine::listsArriveAsUnixToolsWriteThem_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("fromStandardInput");
+    // SRC stands for the test's source folder.
+    QTest::newRow("a line each, from a file")
+        << QByteArray("SRC/deeper/b.jpg\nSRC/deeper\n\n") << QStringList{} << false;
+    QTest::newRow("NUL-separated, from standard input")
+        << QByteArray("SRC/deeper/b.jpg\0SRC/deeper\0", 28) << QStringList{"-0"} << true;
+}
+
+void TestCommandLine::listsArriveAsUnixToolsWriteThem()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, options);
+    QFETCH(bool, fromStandardInput);
+    const QString listFile = m_dir->filePath("list");
+    QVERIFY(writeFile(listFile, list.replace("SRC", QFile::encodeName(m_src))));
+    QStringList arguments{"--tag", "Title", "--value", "v", "--output", m_out, "--dry-run",
+                          "--files-from", fromStandardInput ? "-" : listFile, m_src + "/a.jpg"};
+    const Result r = run(arguments + options, {}, [&](QProcess& process) {
+        if (fromStandardInput)
+            process.setStandardInputFile(listFile);
+    });
+    QCOMPARE(r.exitCode, 0);
+    // The arguments first; a folder in the list is walked.
+    QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts),
+             QStringList({m_src + "/a.jpg\t" + m_out + "/a.jpg",
+                          m_src + "/deeper/b.jpg\t" + m_out + "/b.jpg",
+                          m_src + "/deeper/b.jpg\t" + m_out + "/b.jpg"}));
+}
+
+void TestCommandLine::reportHasOneObjectPerFileInListOrder()
+{
+    QVERIFY(writeJpegThatMakesExifToolWarn(m_src + "/odd.jpg"));
+    const QString report = m_dir->filePath("report.jsonl");
+    const Result r = run({"--tag", "Title", "--value", "v", "--output", m_out, "--report", report,
+                          m_src + "/notes.txt", m_src + "/a.jpg", m_src + "/odd.jpg"});
+    QCOMPARE(r.exitCode, 1);
+    const QList<QJsonObject> lines = readReport(report);
+    QCOMPARE(lines.size(), 3);
+    QStringList sources;
+    for (const QJsonObject& line : lines) {
+        sources << line.value("source").toString();
+        QCOMPARE(QStringList(line.keys()),
+                 QStringList({"output", "reason", "source", "warning", "written"}));
+    }
+    QCOMPARE(sources, QStringList({m_src + "/notes.txt", m_src + "/a.jpg", m_src + "/odd.jpg"}));
+    QCOMPARE(lines[0].value("written").toBool(), false);
+    QVERIFY(lines[0].value("reason").toString().contains("TXT"));
+    QCOMPARE(lines[1].value("output").toString(), m_out + "/a.jpg");
+    QCOMPARE(lines[1].value("written").toBool(), true);
+    QVERIFY(lines[1].value("reason").isNull() && lines[1].value("warning").isNull());
+    QVERIFY(lines[2].value("warning").toString().contains("out of sequence"));
+}
+
+void TestCommandLine::stoppedRunsReportKeepsWhatWasDone_data()
+{
+    QTest::addColumn<int>("requests");
+    QTest::newRow("one signal: the run stops") << 1;
+    QTest::newRow("a second: the program ends at once") << 2;
+}
+
+void TestCommandLine::stoppedRunsReportKeepsWhatWasDone()
+{
+    QFETCH(int, requests);
+    QVERIFY(QDir().mkpath(m_dir->filePath("one")));
+    QStringList files;
+    for (const char* name : {"a.jpg", "half-hang.jpg", "c.jpg"}) {
+        files << m_dir->filePath("one/") + name;
+        QVERIFY(writeJpeg(files.last()));
+    }
+    const QString report = m_dir->filePath("report.jsonl");
+    QProcess process;
+    process.setProcessEnvironment(withFakeTool());
+    process.start(program(), QStringList{"--tag", "Title", "--value", "v", "--output", m_out,
+                                         "--jobs", "1", "--report", report} + files);
+    QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 2, 10000);
+    // Both at once, before the first has been acted on: two signals of one
+    // kind would merge into one.
+    const pid_t pid = pid_t(process.processId());
+    QVERIFY(pid > 0);
+    ::kill(pid, SIGINT);
+    if (requests == 2)
+        ::kill(pid, SIGTERM);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+
+    const QList<QJsonObject> lines = readReport(report);
+    QCOMPARE(lines.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(lines[i].value("source").toString(), files[i]);
+    QVERIFY(lines[2].value("reason").toString().startsWith("Not started"));
+    if (requests == 1) {
+        QCOMPARE(lastLine(err), QString("1 written, 1 failed, 1 not started"));
+        QCOMPARE(lines[0].value("written").toBool(), true);
+        QVERIFY(lines[1].value("reason").toString().startsWith("Stopped while ExifTool"));
+    } else {
+        QVERIFY2(err.contains("Ended at once by SIGTERM"), qPrintable(err));
+        QVERIFY2(lastLine(err).contains(" not started"), qPrintable(err));
+    }
+    QVERIFY(stagedCopies(m_out).isEmpty());
+}
+
+void TestCommandLine::reportNeverReplacesAFile()
+{
+    const QString report = m_dir->filePath("report.jsonl");
+    QVERIFY(writeFile(report, "mine"));
+    const Result r = run({"--tag", "Title", "--value", "v", "--output", m_out, "--report", report,
+                          m_src});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("never replaces"), qPrintable(r.err));
+    QCOMPARE(readBytes(report), QByteArray("mine"));
+    QVERIFY(!QFileInfo::exists(m_out));
+}
+
+void TestCommandLine::keepDatesGivesCopiesTheirOriginalsTime()
+{
+    const QString a = m_src + "/a.jpg";
+    QFile file(a);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QDateTime then(QDate(2001, 2, 3), QTime(4, 5, 6));
+    QVERIFY(file.setFileTime(then, QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(run({"--tag", "Title", "--value", "v", "--output", m_out, "--keep-dates", a}).exitCode,
+             0);
+    QCOMPARE(QFileInfo(m_out + "/a.jpg").lastModified(), then);
+    // Without it, a copy is new.
+    const QString other = m_dir->filePath("other");
+    QCOMPARE(run({"--tag", "Title", "--value", "v", "--output", other, a}).exitCode, 0);
+    QVERIFY(QFileInfo(other + "/a.jpg").lastModified() > then.addYears(10));
+}
+
+void TestCommandLine::valuesAreCheckedBeforeAnythingIsWritten_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("a day that does not exist") << "Date and Time Taken" << "2013:02:30 12:00:00" << 2;
+    QTest::newRow("words after a date") << "Date and Time (original)"
+                                        << "2013:11:07 14:30:00 tomorrow" << 2;
+    QTest::newRow("no seconds") << "Date and Time (digitized)" << "2013:11:07 14:30" << 2;
+    QTest::newRow("an hour that does not exist") << "Date and Time Taken" << "2013:11:07 24:00:00"
+                                                 << 2;
+    QTest::newRow("fractions and a zone") << "Date and Time Taken" << "2012:02:29 14:30:00.25+01:00"
+                                          << 0;
+    QTest::newRow("empty removes the tag") << "Date and Time Taken" << "" << 0;
+    QTest::newRow("not UTF-8") << "Title" << "caf\\351" << 2;
+}
+
+void TestCommandLine::valuesAreCheckedBeforeAnythingIsWritten()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    QFETCH(int, exitCode);
+    // Through a shell, so that a value can hold any bytes.
+    QProcess process;
+    process.start("sh", {"-c", "exec \"$0\" --tag \"$1\" --value \"$(printf \"$2\")\" --output \"$3\" \"$4\"",
+                         program(), label, value, m_out, m_src + "/a.jpg"});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), exitCode);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    if (exitCode == 2) {
+        QVERIFY2(err.contains("YYYY:MM:DD HH:MM:SS") || err.contains("not valid UTF-8"),
+                 qPrintable(err));
+        QVERIFY(!QFileInfo::exists(m_out));
+    } else {
+        QCOMPARE(lastLine(err), QString("1 written, 0 failed"));
+    }
+}
+
+void TestCommandLine::gnuParallelSpreadsOneJobOverSeveralRuns()
+{
+    const QString parallel = QStandardPaths::findExecutable("parallel");
+    if (parallel.isEmpty())
+        QSKIP("GNU parallel is not installed (Debian package parallel)");
+    for (int i = 0; i < 40; ++i) {
+        QVERIFY(QDir().mkpath(m_src + QString("/part%1").arg(i % 4)));
+        QVERIFY(writeJpeg(m_src + QString("/part%1/IMG_%2.jpg").arg(i % 4).arg(i)));
+    }
+    const QString reports = m_dir->filePath("reports");
+    QVERIFY(QDir().mkpath(reports));
+    // The README's recipe, with two local jobs and blocks small enough for several runs.
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start("sh", {"-c", QString("find \"$1\" -type f -iname '*.jpg' -print0 | parallel "
+                                       "--will-cite --pipe --recend '\\0' --block 300 -j 2 \"$0\" "
+                                       "--tag Title --value v --output \"$2\" --files-from - "
+                                       "--null --report \"$3/{#}.jsonl\""),
+                         program(), m_src, m_out, reports});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(QDir(reports).entryList(QDir::Files).size() > 1);
+
+    QMap<QString, int> reported;
+    for (const QString& file : QDir(reports).entryList(QDir::Files)) {
+        for (const QJsonObject& line : readReport(reports + '/' + file)) {
+            QVERIFY(line.value("written").toBool());
+            ++reported[line.value("source").toString()];
+        }
+    }
+    // The 40, and the two pictures every test starts with.
+    QCOMPARE(reported.size(), 42);
+    for (int count : std::as_const(reported))
+        QCOMPARE(count, 1);
+    QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 42);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

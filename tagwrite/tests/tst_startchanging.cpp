@@ -42,6 +42,7 @@ private slots:
     void closingTheWindowMidRunLeavesNothingBehind();
     void aSignalEndsTheWindowAsClosingDoes();
     void folderThatCannotTakeCopiesStartsNothing();
+    void dateThatIsNotOneStartsNothing();
     void stepNumbersInTheErrorReport_data();
     void stepNumbersInTheErrorReport();
 
@@ -323,6 +324,20 @@ void TestStartChanging::folderThatCannotTakeCopiesStartsNothing()
     QCOMPARE(folderEntries(m_out), QStringList());
 }
 
+void TestStartChanging::dateThatIsNotOneStartsNothing()
+{
+    addFiles(1);
+    combo()->setCurrentText("Date and Time Taken");
+    text1()->setPlainText("2013:02:30 12:00:00");
+    button()->click();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QVERIFY2(m_dialogs->lastMessage().contains("YYYY:MM:DD HH:MM:SS"),
+             qPrintable(m_dialogs->lastMessage()));
+    QCOMPARE(m_dialogs->shown.first().icon, Dialogs::Icon::Warning);
+    QVERIFY(!m_form->batch()->isRunning());
+    QVERIFY(!QFileInfo::exists(m_out));
+}
+
 void TestStartChanging::stepNumbersInTheErrorReport_data()
 {
     QTest::addColumn<QString>("situation");
@@ -332,6 +347,7 @@ void TestStartChanging::stepNumbersInTheErrorReport_data()
     QTest::newRow("no output folder") << "no folder" << 156;
     QTest::newRow("no ExifTool") << "no tool" << 158;
     QTest::newRow("folder cannot be made") << "blocked folder" << 160;
+    QTest::newRow("a date that is not one") << "bad date" << 162;
 }
 
 void TestStartChanging::stepNumbersInTheErrorReport()
@@ -348,7 +364,8 @@ void TestStartChanging::stepNumbersInTheErrorReport()
     view.reportFailure = record;
     BatchController controller(view, m_dir->path());
 
-    BatchRequest request{{}, "Title", "T", m_out};
+    BatchRequest request{{}, situation == "bad date" ? "Date and Time Taken" : "Title",
+                         situation == "bad date" ? "yesterday" : "T", m_out};
     if (situation != "empty list")
         request.rows << makeSource("a.jpg");
     if (situation == "no folder")
