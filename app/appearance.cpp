@@ -48,8 +48,8 @@ bool ApplySkin(QWidget* window, const QString& programFolder)
     const QColor buttonFace = window->palette().color(QPalette::Active, QPalette::Button);
     fillWith(window, buttonFace);
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (qobject_cast<QGroupBox*>(child) || qobject_cast<QLabel*>(child)
-            || qobject_cast<QCheckBox*>(child) || qobject_cast<QRadioButton*>(child))
+        if (qobject_cast<QGroupBox*>(child) || qobject_cast<QLabel*>(child) ||
+            qobject_cast<QCheckBox*>(child) || qobject_cast<QRadioButton*>(child))
             fillWith(child, buttonFace);
     }
     window->setStyleSheet(sheet);
@@ -63,11 +63,11 @@ std::optional<QCursor> LoadHandCursor(const QString& programFolder)
         return std::nullopt;
     const auto picture = readCursorFile(path);
     if (!picture) {
-        qCWarning(lcAppearance) << "The pointer file" << path << "is no usable cursor; it is skipped.";
+        qCWarning(lcAppearance) << "The pointer file" << path
+                                << "is no usable cursor; it is skipped.";
         return std::nullopt;
     }
-    return QCursor(QPixmap::fromImage(picture->image), picture->hotSpot.x(),
-                   picture->hotSpot.y());
+    return QCursor(QPixmap::fromImage(picture->image), picture->hotSpot.x(), picture->hotSpot.y());
 }
 
 QIcon programIcon()

@@ -28,8 +28,8 @@ std::optional<CursorPicture> readCursorFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestCursorFile)
         return std::nullopt;
     QByteArray data = file.readAll();
-    if (data.size() < kHeaderSize + kEntrySize || word(data, 0) != 0
-        || word(data, 2) != kCursorType || word(data, 4) == 0)
+    if (data.size() < kHeaderSize + kEntrySize || word(data, 0) != 0 ||
+        word(data, 2) != kCursorType || word(data, 4) == 0)
         return std::nullopt;
 
     QBuffer buffer(&data);

@@ -27,10 +27,18 @@ void QtDialogs::message(QWidget* parent, const QString& title, const QString& te
     box.setTextFormat(Qt::PlainText);
     box.setText(displayText(text));
     switch (icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     if (!details.isEmpty())
         box.setDetailedText(details);
@@ -55,9 +63,9 @@ QString QtDialogs::getText(QWidget* parent, const QString& title, const QString&
     return ok ? text : QString();
 }
 
-QString QtDialogs::pickFolder(QWidget* parent, const QString& prompt)
+QString QtDialogs::pickFolder(QWidget* parent, const QString& prompt, const QString& startFolder)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, prompt);
+    const QString folder = QFileDialog::getExistingDirectory(parent, prompt, startFolder);
     return folder.isEmpty() ? QString() : QDir::toNativeSeparators(folder);
 }
 

@@ -27,8 +27,9 @@ public:
     virtual QString getText(QWidget* parent, const QString& title, const QString& prompt,
                             const QString& defaultText) = 0;
     // An existing folder in native form without a trailing separator (a root
-    // folder keeps its own); empty when cancelled.
-    virtual QString pickFolder(QWidget* parent, const QString& prompt) = 0;
+    // folder keeps its own), browsing from startFolder; empty when cancelled.
+    virtual QString pickFolder(QWidget* parent, const QString& prompt,
+                               const QString& startFolder) = 0;
     // Full native paths of the chosen files, in the dialog's order; empty when cancelled.
     virtual QStringList getOpenFileNames(QWidget* parent, const QString& caption,
                                          const QString& filters) = 0;
@@ -44,7 +45,7 @@ public:
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     QString getText(QWidget* parent, const QString& title, const QString& prompt,
                     const QString& defaultText) override;
-    QString pickFolder(QWidget* parent, const QString& prompt) override;
+    QString pickFolder(QWidget* parent, const QString& prompt, const QString& startFolder) override;
     QStringList getOpenFileNames(QWidget* parent, const QString& caption,
                                  const QString& filters) override;
     bool openFolder(const QString& folder) override;

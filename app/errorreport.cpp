@@ -11,10 +11,10 @@ QString procedureIdentifier(const QString& handler)
 
 QString errorReportText(const QString& description, const QString& handler, int line)
 {
-    return description + QStringLiteral("\r\n") + procedureIdentifier(handler)
-           + QStringLiteral("at line ") + QString::number(line) + QStringLiteral("\r\r")
-           + QStringLiteral("Please email screenshot of this message to ")
-           + QLatin1String(kSupportAddress);
+    return description + QStringLiteral("\r\n") + procedureIdentifier(handler) +
+           QStringLiteral("at line ") + QString::number(line) + QStringLiteral("\r\r") +
+           QStringLiteral("Please email screenshot of this message to ") +
+           QLatin1String(kSupportAddress);
 }
 
 StepFailure::StepFailure(QString description)

@@ -10,12 +10,13 @@
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistview.h"
 #include "filelist/listfiller.h"
-#include "filelist/pickfolder.h"
 #include "splash/splash.h"
 #include "tagwrite/batchcontroller.h"
+#include "tagwrite/batchrun.h"
 #include "tagwrite/tagtable.h"
 #include "ui_form1.h"
 
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace bw {
@@ -52,29 +53,20 @@ Form1::Form1(const Services& services, QWidget* parent)
 
     ui->ListView1->setModel(m_files);
 
-    BatchController::View batchView{
-        this,
-        m_services.dialogs,
-        ui->ProgressBar1,
-        ui->PushButton3,
-        [this] { beginBusy(); },
-        [this] { endBusy(); },
-        [this](const QString& title, const QString& text) { reportStepFailure(title, text); }};
-    m_batch = new BatchController(batchView, m_services.programFolder, this);
+    m_batch = new BatchController(this);
+    connect(m_batch, &BatchController::started, this, [this] {
+        ui->ProgressBar1->setValue(0);
+        ui->PushButton3->setText(BatchController::stopCaption());
+    });
+    connect(m_batch, &BatchController::progressChanged, ui->ProgressBar1, &QProgressBar::setValue);
+    connect(m_batch, &BatchController::stopping, this,
+            [this] { ui->PushButton3->setText(BatchController::stoppingCaption()); });
+    connect(m_batch, &BatchController::runFinished, this, &Form1::runFinished);
 
-    ListFiller::Context filling;
-    filling.dialogs = m_services.dialogs;
-    filling.owner = this;
-    filling.files = m_files;
-    filling.programFolder = m_services.programFolder;
-    filling.report = [this](const QString& title, const QString& text) {
-        reportStepFailure(title, text);
-    };
-    filling.beginBusy = [this] { beginBusy(); };
-    filling.endBusy = [this] { endBusy(); };
-    m_filler = std::make_unique<ListFiller>(std::move(filling));
-    connect(ui->ListView1, &FileListView::pathsDropped, m_filler.get(),
-            &ListFiller::ListView1_OLEDragDrop);
+    m_filler = std::make_unique<ListFiller>(m_files);
+    connect(m_filler.get(), &ListFiller::folderAdded, this, &Form1::folderAdded);
+    connect(m_filler.get(), &ListFiller::dropAdded, this, &Form1::tellUnreadable);
+    connect(ui->ListView1, &FileListView::pathsDropped, this, &Form1::ListView1_OLEDragDrop);
 
     connect(ui->PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(ui->PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
@@ -114,11 +106,11 @@ void Form1::Form_Load()
     setWindowIcon(programIcon());
     ui->ListView1->setColumnWidth(0, kColumnWidth);
     ui->Combo1->addItems(tagLabels());
-    ui->Combo1->setCurrentText(settings ? settings->combo() : QStringLiteral("Title"));
+    ui->Combo1->setCurrentText(settings ? settings->tagLabel() : QStringLiteral("Title"));
     // Connected only now, so that restoring the choice writes nothing.
     connect(ui->Combo1, &QComboBox::currentTextChanged, this, &Form1::Combo1_Click);
     // Stored at once through Text2_Change, the desktop default of a first start included.
-    ui->Text2->setText(settings ? settings->text2() : GetDesktopFolder());
+    ui->Text2->setText(settings ? settings->outputFolder() : GetDesktopFolder());
     ui->Text1->setFocus();
     noticeStoreProblem();
 }
@@ -146,74 +138,29 @@ void Form1::endBusy()
         setMousePointer(kDefaultPointer);
 }
 
-void Form1::reportStepFailure(const QString& title, const QString& message)
+ErrorTrap Form1::trap(const char* handler)
 {
-    m_services.dialogs->message(this, title, message, Dialogs::Icon::Warning);
-}
-
-void Form1::PushButton1_Click()
-{
-    m_filler->PushButton1_Click();
-}
-
-void Form1::PushButton2_Click()
-{
-    ErrorTrap trap(
-        QStringLiteral("PushButton2_Click"),
-        [this](const QString& title, const QString& text) { reportStepFailure(title, text); });
-    trap.step(100, [this] { m_files->clear(); });
-}
-
-void Form1::PushButton3_Click()
-{
-    ErrorTrap trap(
-        QStringLiteral("PushButton3_Click"),
-        [this](const QString& title, const QString& text) { reportStepFailure(title, text); });
-    m_batch->click(trap, [this] {
-        return BatchRequest{m_files->paths(), ui->Combo1->currentText(), ui->Text1->toPlainText(),
-                            ui->Text2->text()};
+    return ErrorTrap(QLatin1String(handler), [this](const QString& title, const QString& text) {
+        m_services.dialogs->message(this, title, text, Dialogs::Icon::Warning);
     });
 }
 
-void Form1::PushButton4_Click()
+void Form1::message(const QString& text, Dialogs::Icon icon, const QString& details)
 {
-    m_filler->PushButton4_Click();
-}
-
-void Form1::PushButton5_Click()
-{
-    m_filler->PushButton5_Click();
-}
-
-void Form1::PushButton6_Click()
-{
-    ErrorTrap trap(
-        QStringLiteral("PushButton6_Click"),
-        [this](const QString& title, const QString& text) { reportStepFailure(title, text); });
-    QString folder;
-    trap.step(100, [&] {
-        folder = PickFolder(*m_services.dialogs, this, QStringLiteral("Please select folder:"));
-    });
-    if (!trap.test(102, [&] { return !folder.isEmpty(); }))
-        return;
-    // A root folder already ends in its separator.
-    if (trap.test(104, [&] { return !pathtext::endsWithSeparator(folder); }))
-        trap.step(106, [&] { ui->Text2->setText(folder + pathtext::separator()); });
-    else
-        trap.step(108, [&] { ui->Text2->setText(folder); });
+    m_services.dialogs->message(this, QLatin1String(kAppTitle), text, icon, details);
 }
 
 void Form1::Combo1_Click(const QString& label)
 {
     if (m_services.settings)
-        m_services.settings->setCombo(label);
+        m_services.settings->setTagLabel(label);
     noticeStoreProblem();
 }
 
 void Form1::Text2_Change(const QString& text)
 {
     if (m_services.settings)
-        m_services.settings->setText2(text);
+        m_services.settings->setOutputFolder(text);
     noticeStoreProblem();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs.h"
+
 #include <QCursor>
 #include <QWidget>
 
@@ -14,14 +16,17 @@ class Form1;
 namespace bw {
 
 class BatchController;
-class Dialogs;
+class ErrorTrap;
 class FileListModel;
+class ListFiller;
 class Settings;
 class Splash;
-class ListFiller;
+struct BatchSummary;
 
-// The main window. Its handlers read the controls and hand the work to plain
-// routines; they hold no logic of their own that tests could not reach.
+// The main window. It composes the controls, connects them to the engines
+// (the list filler and the batch controller, which know no widgets) and
+// shows what they report. Its click handlers, with their numbered steps, are
+// in form1handlers.cpp.
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -51,7 +56,7 @@ public:
     // (the arrow when no hand pointer file was loaded).
     enum MousePointer { kDefaultPointer = 0, kBusyPointer = 11, kHandPointer = 99 };
     int mousePointer() const { return m_mousePointer; }
-    void setMousePointer(int pointer);
+    virtual void setMousePointer(int pointer);
     // Long actions may overlap (a folder walk during a run): the busy pointer
     // stays until the last of them ends.
     void beginBusy();
@@ -61,19 +66,26 @@ public:
     static constexpr int kColumnWidth = 467;
 
 private:
-    void PushButton1_Click();
-    void PushButton2_Click();
-    void PushButton3_Click();
-    void PushButton4_Click();
-    void PushButton5_Click();
-    void PushButton6_Click();
+    // The click handlers and what follows them (form1handlers.cpp).
+    void PushButton1_Click(); // "Add JPG File(s)"
+    void PushButton2_Click(); // "Clear List"
+    void PushButton3_Click(); // "Start Changing" / "Stop Changing"
+    void PushButton4_Click(); // "Add All JPG(s) In Folder"
+    void PushButton5_Click(); // "Load Sample/Example Files"
+    void PushButton6_Click(); // "..." beside the output folder
+    void ListView1_OLEDragDrop(const QStringList& paths);
+    void runFinished(const BatchSummary& summary);
+    void folderAdded(const QStringList& unreadableFolders);
+    void tellUnreadable(const QStringList& folders);
+
     void Combo1_Click(const QString& label);
     void Text2_Change(const QString& text);
 
+    // The error trap of a click handler, reporting in the "Application Error" box.
+    ErrorTrap trap(const char* handler);
+    void message(const QString& text, Dialogs::Icon icon, const QString& details = {});
     // Tells the user once per run when the settings store fails.
     void noticeStoreProblem();
-
-    void reportStepFailure(const QString& title, const QString& message);
 
     std::unique_ptr<Ui::Form1> ui;
     Services m_services;
@@ -81,6 +93,7 @@ private:
     BatchController* m_batch = nullptr;
     int m_mousePointer = kDefaultPointer;
     int m_busyCount = 0;
+    bool m_runBusy = false; // the run shows the busy pointer
     std::optional<QCursor> m_handCursor;
     Splash* m_splash = nullptr;
     bool m_storeProblemShown = false;

@@ -14,8 +14,7 @@ bool FileExists(const QString& path);
 
 // The text after the last separator; the whole text when there is none, empty
 // when the path ends in one.
-QString FileNameFromPath(const QString& path,
-                         pathtext::Style style = pathtext::nativeStyle());
+QString FileNameFromPath(const QString& path, pathtext::Style style = pathtext::nativeStyle());
 
 // The user's desktop folder with one trailing separator, in native form.
 // Empty when the platform knows no desktop folder.

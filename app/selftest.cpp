@@ -48,10 +48,10 @@ QString selfTestReport(const QString& programFolder)
     QString report;
     report += QStringLiteral("Program folder: %1\n").arg(programFolder);
     report += QStringLiteral("Sample files: %1 in %2\n")
-                  .arg(listFolder(samples, QStringLiteral("*.*")).names.size())
+                  .arg(ListFolderFiles(samples, QStringLiteral("*.*")).names.size())
                   .arg(samples);
-    report += QStringLiteral("Splash picture: %1\n").arg(splash.isEmpty() ? QStringLiteral("none")
-                                                                           : splash);
+    report += QStringLiteral("Splash picture: %1\n")
+                  .arg(splash.isEmpty() ? QStringLiteral("none") : splash);
     report += QStringLiteral("Hand pointer: %1\n")
                   .arg(LoadHandCursor(programFolder) ? cursor : QStringLiteral("none"));
     report += QStringLiteral("ExifTool: %1\n")

@@ -61,35 +61,35 @@ void Settings::write(const char* key, const QString& value)
         m_problem = cannotWrite(m_store.fileName());
 }
 
-QString Settings::combo() const
+QString Settings::tagLabel() const
 {
     const QString label = text(kCombo);
     return findTagOption(label) ? label : QLatin1String(kComboDefault);
 }
 
-void Settings::setCombo(const QString& label)
+void Settings::setTagLabel(const QString& label)
 {
     write(kCombo, label);
 }
 
-QString Settings::text2() const
+QString Settings::outputFolder() const
 {
     return m_store.contains(QLatin1String(kText2)) ? text(kText2) : GetDesktopFolder();
 }
 
-void Settings::setText2(const QString& text)
+void Settings::setOutputFolder(const QString& text)
 {
     write(kText2, text);
 }
 
-double Settings::showAgain() const
+double Settings::splashSwitchedOff() const
 {
     bool ok = false;
     const double number = text(kShowAgain).toDouble(&ok);
     return ok && std::isfinite(number) ? number : 0.0;
 }
 
-void Settings::setShowAgain(int checkState)
+void Settings::setSplashSwitchedOff(int checkState)
 {
     write(kShowAgain, QString::number(checkState));
 }

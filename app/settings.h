@@ -16,18 +16,20 @@ public:
 
     QString fileName() const { return m_store.fileName(); }
 
-    // A label of the tag table; "Title" when missing or no label.
-    QString combo() const;
-    void setCombo(const QString& label);
+    // The tag chosen last (key "Combo"): a label of the tag table; "Title"
+    // when missing or no label.
+    QString tagLabel() const;
+    void setTagLabel(const QString& label);
 
-    // The output folder text as it was typed; the desktop folder with one
-    // trailing separator when missing.
-    QString text2() const;
-    void setText2(const QString& text);
+    // The output folder text as it was typed (key "Text2"); the desktop
+    // folder with one trailing separator when missing.
+    QString outputFolder() const;
+    void setOutputFolder(const QString& text);
 
-    // "ShowAgain" as a number: 0 shows the splash. Missing or not a number: 0.
-    double showAgain() const;
-    void setShowAgain(int checkState);
+    // Whether the splash is switched off (key "ShowAgain"), as a number: 0
+    // shows the splash. Missing or not a number: 0.
+    double splashSwitchedOff() const;
+    void setSplashSwitchedOff(int checkState);
 
     // Empty while the store works; otherwise one sentence for the user about
     // the first thing that went wrong with it.

@@ -252,7 +252,7 @@ public:
     {
         return {};
     }
-    QString pickFolder(QWidget*, const QString&) override { return {}; }
+    QString pickFolder(QWidget*, const QString&, const QString&) override { return {}; }
     QStringList getOpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
     bool openFolder(const QString&) override { return false; }
 };

@@ -159,7 +159,7 @@ public:
     {
         return QStringLiteral("jpg");
     }
-    QString pickFolder(QWidget*, const QString&) override { return m_folder; }
+    QString pickFolder(QWidget*, const QString&, const QString&) override { return m_folder; }
     QStringList getOpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
     bool openFolder(const QString&) override { return false; }
 

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 
 namespace bw {
@@ -27,12 +28,14 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
     setDropIndicatorShown(false);
 }
 
-void FileListView::removeCurrentRow()
+void FileListView::removeSelectedRow()
 {
     auto* files = qobject_cast<FileListModel*>(model());
-    const QModelIndex current = currentIndex();
-    if (files && current.isValid())
-        files->remove(current.row());
+    if (!files || !selectionModel())
+        return;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        files->remove(selected.first().row());
 }
 
 namespace {
@@ -75,7 +78,7 @@ QStringList FileListView::droppedPaths(const QMimeData* data)
 void FileListView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete) {
-        removeCurrentRow();
+        removeSelectedRow();
         event->accept();
         return;
     }
@@ -84,7 +87,9 @@ void FileListView::keyPressEvent(QKeyEvent* event)
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    removeCurrentRow();
+    // Its first click has selected the row under the mouse, if there is one.
+    if (indexAt(event->position().toPoint()).isValid())
+        removeSelectedRow();
     event->accept();
 }
 

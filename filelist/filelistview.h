@@ -5,8 +5,10 @@
 class QMimeData;
 
 // The file list as the user sees it: one column under a header, one path per
-// row. Delete (with any modifiers) or a double-click removes the current row.
-// Files and folders dragged from a file manager can be dropped onto it.
+// row. Delete (with any modifiers) or a double-click on a row removes the
+// selected row; with no row selected, or a double-click below the rows,
+// nothing is removed. Files and folders dragged from a file manager can be
+// dropped onto it.
 namespace bw {
 
 class FileListView : public QTreeView {
@@ -15,8 +17,9 @@ class FileListView : public QTreeView {
 public:
     explicit FileListView(QWidget* parent = nullptr);
 
-    // Removes the current row; does nothing when there is none.
-    void removeCurrentRow();
+    // Removes the selected row; does nothing when none is selected (the row
+    // with the focus frame only is not).
+    void removeSelectedRow();
 
     // The local paths a drag carries, in the drag source's order, in native
     // form; empty when it carries no local file.

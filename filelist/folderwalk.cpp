@@ -1,6 +1,5 @@
 #include "filelist/folderwalk.h"
 
-#include "app/errorreport.h"
 #include "app/pathtext.h"
 #include "filelist/fsentry.h"
 #include "filelist/wildcard.h"
@@ -20,24 +19,18 @@ void noteUnreadable(QStringList* unreadable, const QString& folder)
 
 } // namespace
 
-FolderListing listFolder(const QString& folder, const QString& pattern)
+FolderListing ListFolderFiles(const QString& folder, const QString& pattern)
 {
     FolderListing listing;
-    const auto result =
-        fsentry::forEachEntry(folder, fsentry::kFiles, [&](const fsentry::Entry& entry) {
+    const auto result = fsentry::forEachEntry(
+        folder, fsentry::kFiles,
+        [&](const fsentry::Entry& entry) {
             if (matchesWildcard(entry.name, pattern))
                 listing.names.append(entry.name);
-        });
+        },
+        &listing.why);
     listing.readable = result != fsentry::ListResult::Unreadable;
     return listing;
-}
-
-QStringList ListFolderFiles(const QString& folder, const QString& pattern)
-{
-    FolderListing listing = listFolder(folder, pattern);
-    if (!listing.readable)
-        throw StepFailure(QStringLiteral("Permission denied: ") + folder);
-    return listing.names;
 }
 
 void CollectSubfolders(QStringList& folders, bool recurse, QStringList* unreadable,

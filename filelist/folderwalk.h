@@ -13,16 +13,14 @@ namespace bw {
 struct FolderListing {
     QStringList names; // bare names, in the file system's order
     bool readable = true;
+    QString why; // the system's reason, when not readable
 };
 
 // The files (not folders) directly in the folder whose names match the
 // wildcard pattern, hidden files included. A missing folder has no names;
-// one that exists but cannot be read is marked unreadable.
-FolderListing listFolder(const QString& folder, const QString& pattern);
-
-// listFolder() for the click handlers: a folder that cannot be read is a
-// failure for their error report.
-QStringList ListFolderFiles(const QString& folder, const QString& pattern);
+// one that exists but cannot be read is marked unreadable, with the
+// system's reason.
+FolderListing ListFolderFiles(const QString& folder, const QString& pattern);
 
 // Called for each folder that could be read, in the order they are read, with
 // its entry (ending in a separator) and the names of its files.

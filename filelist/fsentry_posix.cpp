@@ -29,18 +29,23 @@ struct DirCloser {
 } // namespace
 
 ListResult forEachEntry(const QString& folder, Wanted wanted,
-                        const std::function<void(const Entry&)>& visit)
+                        const std::function<void(const Entry&)>& visit, QString* why)
 {
+    auto unreadable = [why](int error) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(error));
+        return ListResult::Unreadable;
+    };
     std::unique_ptr<DIR, DirCloser> dir(opendir(pathbytes::encode(folder).constData()));
     if (!dir)
-        return (errno == ENOENT || errno == ENOTDIR) ? ListResult::Missing : ListResult::Unreadable;
+        return (errno == ENOENT || errno == ENOTDIR) ? ListResult::Missing : unreadable(errno);
 
     Entry entry;
     for (;;) {
         errno = 0;
         const dirent* item = readdir(dir.get());
         if (!item)
-            return errno == 0 ? ListResult::Ok : ListResult::Unreadable;
+            return errno == 0 ? ListResult::Ok : unreadable(errno);
         const char* name = item->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;

@@ -2,11 +2,18 @@
 
 #include <windows.h>
 
+#include <system_error>
+
 namespace bw::fsentry {
 
 ListResult forEachEntry(const QString& folder, Wanted wanted,
-                        const std::function<void(const Entry&)>& visit)
+                        const std::function<void(const Entry&)>& visit, QString* why)
 {
+    auto unreadable = [why](DWORD error) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::system_category().message(int(error)).c_str());
+        return ListResult::Unreadable;
+    };
     QString pattern = folder;
     if (!pattern.endsWith(QLatin1Char('\\')) && !pattern.endsWith(QLatin1Char('/')))
         pattern += QLatin1Char('\\');
@@ -21,7 +28,7 @@ ListResult forEachEntry(const QString& folder, Wanted wanted,
         if (error == ERROR_FILE_NOT_FOUND)
             return ListResult::Ok; // an empty drive root
         return (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) ? ListResult::Missing
-                                                                           : ListResult::Unreadable;
+                                                                           : unreadable(error);
     }
 
     Entry entry;
@@ -40,7 +47,7 @@ ListResult forEachEntry(const QString& folder, Wanted wanted,
 
     const DWORD error = GetLastError();
     FindClose(search);
-    return error == ERROR_NO_MORE_FILES ? ListResult::Ok : ListResult::Unreadable;
+    return error == ERROR_NO_MORE_FILES ? ListResult::Ok : unreadable(error);
 }
 
 std::optional<FolderId> folderId(const QString& folder)

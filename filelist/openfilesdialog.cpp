@@ -61,12 +61,11 @@ QString OpenFilesDialog::caselessFilter(const QString& filter)
             patterns << caselessPattern(pattern.chopped(2));
     }
     // The dialog shows the text before the last parentheses: the filter as given.
-    return filter.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
-           + QLatin1Char(')');
+    return filter.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
 }
 
-QStringList OpenFilesDialog::choose(QWidget* parent, const QString& caption,
-                                    const QString& filters)
+QStringList OpenFilesDialog::choose(QWidget* parent, const QString& caption, const QString& filters)
 {
     static QString lastFilter;
     OpenFilesDialog dialog(parent, caption, filters);

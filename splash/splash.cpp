@@ -79,7 +79,7 @@ QString Splash::firstPicture(const QString& programFolder)
 
 void Splash::SplashShow(const QString& programFolder, std::chrono::milliseconds hold)
 {
-    if (m_settings.showAgain() != 0)
+    if (m_settings.splashSwitchedOff() != 0)
         return;
     const QString path = firstPicture(programFolder);
     if (!FileExists(path))
@@ -130,7 +130,7 @@ void Splash::Pause(std::chrono::milliseconds hold)
 
 void Splash::Check1_Click(bool checked)
 {
-    m_settings.setShowAgain(checked ? 1 : 0);
+    m_settings.setSplashSwitchedOff(checked ? 1 : 0);
 }
 
 } // namespace bw

@@ -1,7 +1,7 @@
 #include "app/appearance.h"
 #include "app/cursorfile.h"
 #include "app/form1.h"
-#include "tests/support/fakedialogs.h"
+#include "tests/support/testwindow.h"
 #include "tests/support/files.h"
 
 #include <QApplication>
@@ -49,11 +49,11 @@ private slots:
 private:
     Form1& load();
     void moveOver(const char* name, QPoint at = {-1, -1});
-    QWidget* child(const char* name) const { return m_form->findChild<QWidget*>(name); }
+    QWidget* child(const char* name) const { return m_window->form->findChild<QWidget*>(name); }
 
-    test::FakeDialogs m_dialogs;
+
     std::unique_ptr<QTemporaryDir> m_program;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<test::TestWindow> m_window;
 };
 
 void TestAppearance::init()
@@ -63,23 +63,23 @@ void TestAppearance::init()
 
 void TestAppearance::cleanup()
 {
-    m_form.reset();
+    m_window.reset();
 }
 
 Form1& TestAppearance::load()
 {
-    m_form = std::make_unique<Form1>(Form1::Services{&m_dialogs, m_program->path()});
-    m_form->Form_Load();
-    return *m_form;
+    m_window = std::make_unique<test::TestWindow>(m_program->path());
+    return *m_window->form;
 }
 
 void TestAppearance::moveOver(const char* name, QPoint at)
 {
-    QWidget* target = qstrcmp(name, "Form1") == 0 ? m_form.get() : child(name);
+    Form1* form = m_window->form.get();
+    QWidget* target = qstrcmp(name, "Form1") == 0 ? form : child(name);
     QVERIFY2(target, name);
     if (at == QPoint(-1, -1))
         at = target->rect().center();
-    QTest::mouseMove(m_form.get(), target->mapTo(m_form.get(), at));
+    QTest::mouseMove(form, target->mapTo(form, at));
 }
 
 void TestAppearance::withoutSkinTheWindowStaysWhite()

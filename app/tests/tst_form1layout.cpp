@@ -1,6 +1,6 @@
 #include "app/form1.h"
 #include "filelist/filelistmodel.h"
-#include "tests/support/fakedialogs.h"
+#include "tests/support/testwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -77,19 +77,19 @@ private slots:
     void focusStartsInValueBoxAndTabsInOrder();
 
 private:
-    test::FakeDialogs m_dialogs;
+    std::unique_ptr<test::TestWindow> m_window;
     Form1* m_form = nullptr;
 };
 
 void TestForm1Layout::init()
 {
-    m_form = new Form1({&m_dialogs, QString()});
-    m_form->Form_Load();
+    m_window = std::make_unique<test::TestWindow>();
+    m_form = m_window->form.get();
 }
 
 void TestForm1Layout::cleanup()
 {
-    delete m_form;
+    m_window.reset();
     m_form = nullptr;
 }
 

@@ -27,10 +27,10 @@ void TestSettings::emptyStoreGivesDefaultsAndWritesNothing()
     IsolatedStore store;
     Settings settings;
     QCOMPARE(QDir::toNativeSeparators(settings.fileName()), QDir::toNativeSeparators(store.file()));
-    QCOMPARE(settings.combo(), QString("Title"));
-    QCOMPARE(settings.text2(), GetDesktopFolder());
-    QVERIFY(settings.text2().endsWith(QDir::separator()));
-    QCOMPARE(settings.showAgain(), 0.0);
+    QCOMPARE(settings.tagLabel(), QString("Title"));
+    QCOMPARE(settings.outputFolder(), GetDesktopFolder());
+    QVERIFY(settings.outputFolder().endsWith(QDir::separator()));
+    QCOMPARE(settings.splashSwitchedOff(), 0.0);
     QVERIFY(settings.problem().isEmpty());
     QVERIFY(!QFile::exists(store.file()));
 }
@@ -39,15 +39,15 @@ void TestSettings::eachWriteIsOnDiskAtOnce()
 {
     IsolatedStore store;
     Settings settings;
-    settings.setText2("/p");
+    settings.setOutputFolder("/p");
     QCOMPARE(store.stored("Text2").value_or("<none>"), QString("/p"));
-    settings.setText2("/ph");
+    settings.setOutputFolder("/ph");
     QCOMPARE(store.stored("Text2").value_or("<none>"), QString("/ph"));
-    settings.setCombo("Artist");
+    settings.setTagLabel("Artist");
     QCOMPARE(store.stored("Combo").value_or("<none>"), QString("Artist"));
-    settings.setShowAgain(1);
+    settings.setSplashSwitchedOff(1);
     QCOMPARE(store.stored("ShowAgain").value_or("<none>"), QString("1"));
-    settings.setShowAgain(0);
+    settings.setSplashSwitchedOff(0);
     QCOMPARE(store.stored("ShowAgain").value_or("<none>"), QString("0"));
     QVERIFY(store.readFile().contains("[Brindlewick]"));
 }
@@ -82,9 +82,9 @@ void TestSettings::storedValuesComeBack()
     IsolatedStore store;
     store.writeFile("[Brindlewick]\n" + section);
     Settings settings;
-    QTEST(settings.combo(), "combo");
-    QTEST(settings.text2(), "text2");
-    QTEST(settings.showAgain(), "showAgain");
+    QTEST(settings.tagLabel(), "combo");
+    QTEST(settings.outputFolder(), "text2");
+    QTEST(settings.splashSwitchedOff(), "showAgain");
     QVERIFY(settings.problem().isEmpty());
 }
 
@@ -93,7 +93,7 @@ void TestSettings::otherSectionsAreKept()
     IsolatedStore store;
     store.writeFile("[AnotherProgram]\nkey=kept\n[Brindlewick]\nCombo=Artist\n");
     Settings settings;
-    settings.setText2("/out/");
+    settings.setOutputFolder("/out/");
     const QByteArray file = store.readFile();
     QVERIFY(file.contains("[AnotherProgram]"));
     QVERIFY(file.contains("key=kept"));
@@ -107,10 +107,10 @@ void TestSettings::damagedFileGivesWhatItCanWithoutComplaint()
                                "ShowAgain=abc\n=x\n[bad\n")
                     + QByteArray(300, '\xff'));
     Settings settings;
-    QCOMPARE(settings.combo(), QString("Artist"));
-    QCOMPARE(settings.showAgain(), 0.0);
-    QCOMPARE(settings.text2(), GetDesktopFolder());
-    settings.setText2("/out/");
+    QCOMPARE(settings.tagLabel(), QString("Artist"));
+    QCOMPARE(settings.splashSwitchedOff(), 0.0);
+    QCOMPARE(settings.outputFolder(), GetDesktopFolder());
+    settings.setOutputFolder("/out/");
     QCOMPARE(store.stored("Text2").value_or("<none>"), QString("/out/"));
     QVERIFY(settings.problem().isEmpty());
 }
@@ -122,15 +122,15 @@ void TestSettings::unreadableStoreFallsBackToDefaultsAndSaysSoOnce()
     // also for a user who may read every file.
     QVERIFY(QDir().mkpath(store.file()));
     Settings settings;
-    QCOMPARE(settings.combo(), QString("Title"));
-    QCOMPARE(settings.text2(), GetDesktopFolder());
-    QCOMPARE(settings.showAgain(), 0.0);
+    QCOMPARE(settings.tagLabel(), QString("Title"));
+    QCOMPARE(settings.outputFolder(), GetDesktopFolder());
+    QCOMPARE(settings.splashSwitchedOff(), 0.0);
     const QString problem = settings.problem();
     QVERIFY(problem.contains("cannot use its settings file"));
     QVERIFY(problem.contains(QDir::toNativeSeparators(store.file()))
             || problem.contains(store.file()));
-    settings.setText2("/out/");
-    settings.setCombo("Artist");
+    settings.setOutputFolder("/out/");
+    settings.setTagLabel("Artist");
     QCOMPARE(settings.problem(), problem);
 }
 
@@ -139,18 +139,18 @@ void TestSettings::storeThatCannotBeWrittenSaysSoOnce()
     IsolatedStore store;
     store.writeFile("[Brindlewick]\nCombo=Artist\n");
     Settings settings;
-    QCOMPARE(settings.combo(), QString("Artist"));
+    QCOMPARE(settings.tagLabel(), QString("Artist"));
     QVERIFY(settings.problem().isEmpty());
 
     // The store goes away under the program's feet.
     QVERIFY(QFile::remove(store.file()));
     QVERIFY(QDir().mkpath(store.file()));
-    settings.setText2("/o");
+    settings.setOutputFolder("/o");
     const QString problem = settings.problem();
     QVERIFY(problem.contains("cannot save its settings"));
-    settings.setText2("/ou");
+    settings.setOutputFolder("/ou");
     QCOMPARE(settings.problem(), problem);
-    QCOMPARE(settings.combo(), QString("Artist")); // what was read stays usable
+    QCOMPARE(settings.tagLabel(), QString("Artist")); // what was read stays usable
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

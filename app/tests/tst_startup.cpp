@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/isolatedstore.h"
+#include "tests/support/testwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,23 +21,31 @@ using test::IsolatedStore;
 
 namespace {
 
+test::TestWindow::Options withStore(const QString& programFolder, Settings* settings,
+                                    Dialogs* dialogs = nullptr)
+{
+    test::TestWindow::Options options;
+    options.programFolder = programFolder;
+    options.settings = settings;
+    options.dialogs = dialogs;
+    return options;
+}
+
 // One run of the program: its store, its window, its answers.
 struct Run {
     explicit Run(const QString& programFolder)
-        : settings(std::make_unique<Settings>()),
-          form(std::make_unique<Form1>(
-              Form1::Services{&dialogs, programFolder, settings.get(), {}}))
+        : settings(std::make_unique<Settings>()), window(withStore(programFolder, settings.get()))
     {
-        form->Form_Load();
     }
 
-    QComboBox* combo() const { return form->findChild<QComboBox*>("Combo1"); }
-    QLineEdit* text2() const { return form->findChild<QLineEdit*>("Text2"); }
-    QPushButton* browse() const { return form->findChild<QPushButton*>("PushButton6"); }
+    QComboBox* combo() const { return window.combo(); }
+    QLineEdit* text2() const { return window.text2(); }
+    QPushButton* browse() const { return window.button("PushButton6"); }
 
-    test::FakeDialogs dialogs;
     std::unique_ptr<Settings> settings;
-    std::unique_ptr<Form1> form;
+    test::TestWindow window;
+    test::FakeDialogs& dialogs = window.dialogs;
+    std::unique_ptr<Form1>& form = window.form;
 };
 
 } // namespace
@@ -153,19 +162,18 @@ void TestStartup::browseFailureIsReportedAtItsStep()
     const QString before = run.text2()->text();
     class FailingPicker : public test::FakeDialogs {
     public:
-        QString pickFolder(QWidget*, const QString&) override
+        QString pickFolder(QWidget*, const QString&, const QString&) override
         {
             throw StepFailure("Picker went away");
         }
     };
     FailingPicker failing;
-    Form1 form({&failing, m_program.path(), run.settings.get(), {}});
-    form.Form_Load();
-    QTest::mouseClick(form.findChild<QPushButton*>("PushButton6"), Qt::LeftButton);
+    test::TestWindow window(withStore(m_program.path(), run.settings.get(), &failing));
+    QTest::mouseClick(window.button("PushButton6"), Qt::LeftButton);
     QCOMPARE(failing.messages().size(), 1);
     QCOMPARE(failing.messages().first().title, QString("Application Error"));
     QVERIFY(failing.lastMessage().contains("Form1.PushButton6_Click at line 100"));
-    QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), before);
+    QCOMPARE(window.text2()->text(), before);
 }
 
 void TestStartup::damagedStoreStartsWithDefaults_data()
@@ -224,12 +232,10 @@ void TestStartup::failingStoreIsReportedOnce()
 void TestStartup::withoutStoreNothingIsRemembered()
 {
     IsolatedStore store;
-    test::FakeDialogs dialogs;
-    Form1 form({&dialogs, m_program.path()});
-    form.Form_Load();
-    QCOMPARE(form.findChild<QComboBox*>("Combo1")->currentText(), QString("Title"));
-    QCOMPARE(form.findChild<QLineEdit*>("Text2")->text(), GetDesktopFolder());
-    form.findChild<QLineEdit*>("Text2")->setText("/x/");
+    test::TestWindow window(m_program.path());
+    QCOMPARE(window.combo()->currentText(), QString("Title"));
+    QCOMPARE(window.text2()->text(), GetDesktopFolder());
+    window.text2()->setText("/x/");
     QVERIFY(!QFile::exists(store.file()));
 }
 

@@ -173,7 +173,7 @@ void TestFolderWalk::hiddenAndTildeNames()
     QCOMPARE(rows, QStringList({".hidden.jpg", "a~b.jpg", "ok.jpg", "shown.jpg", "x.txt"}));
 
     // The listing itself keeps "~" names; only walks leave them out.
-    QVERIFY(ListFolderFiles(r, "*.jpg").contains("~$lock.jpg"));
+    QVERIFY(ListFolderFiles(r, "*.jpg").names.contains("~$lock.jpg"));
 }
 
 void TestFolderWalk::namesStayIntact()
@@ -242,8 +242,13 @@ void TestFolderWalk::unreadableFolderIsReportedAndRestAdded()
     {
         test::WithoutAccessOverride asUser;
         rows = names(walkAll(r, {}, &unreadable));
-        QVERIFY_THROWS_EXCEPTION(StepFailure, ListFolderFiles(locked, "*.*"));
+        const FolderListing listing = ListFolderFiles(locked, "*.*");
+        QVERIFY(!listing.readable);
+        QCOMPARE(listing.why, QString("Permission denied"));
     }
+    // The system's own reason, whatever it is: a link that loops.
+    QVERIFY(QFile::link(r + "/loop", r + "/loop"));
+    QCOMPARE(ListFolderFiles(r + "/loop", "*.*").why, QString("Too many levels of symbolic links"));
     rows.sort();
     QCOMPARE(rows, QStringList({"ok.jpg", "top.jpg"}));
     QCOMPARE(unreadable, QStringList({locked}));
@@ -255,9 +260,10 @@ void TestFolderWalk::missingFolderAddsNothing()
     QStringList unreadable;
     QVERIFY(walkAll(dir.path() + "/gone", {}, &unreadable).isEmpty());
     QVERIFY(unreadable.isEmpty());
-    QVERIFY(ListFolderFiles(dir.path() + "/gone", "*.*").isEmpty());
+    QVERIFY(ListFolderFiles(dir.path() + "/gone", "*.*").names.isEmpty());
+    QVERIFY(ListFolderFiles(dir.path() + "/gone", "*.*").readable);
     QVERIFY(touch(dir.path() + "/file.jpg"));
-    QVERIFY(ListFolderFiles(dir.path() + "/file.jpg", "*.*").isEmpty());
+    QVERIFY(ListFolderFiles(dir.path() + "/file.jpg", "*.*").names.isEmpty());
 }
 
 void TestFolderWalk::largeFolder()
@@ -269,7 +275,7 @@ void TestFolderWalk::largeFolder()
     const QStringList rows = walkAll(dir.path(), {"*.jpg", true});
     QCOMPARE(rows.size(), 5000);
     QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 5000);
-    QCOMPARE(ListFolderFiles(dir.path(), "*.*").size(), 5001);
+    QCOMPARE(ListFolderFiles(dir.path(), "*.*").names.size(), 5001);
 }
 
 void TestFolderWalk::collectSubfoldersWithoutRecursion()

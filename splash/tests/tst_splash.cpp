@@ -1,8 +1,8 @@
 #include "app/form1.h"
 #include "app/settings.h"
 #include "splash/splash.h"
-#include "tests/support/fakedialogs.h"
 #include "tests/support/isolatedstore.h"
+#include "tests/support/testwindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -234,9 +234,14 @@ void TestSplash::startUpShowsItBeforeTheMainWindow()
 {
     IsolatedStore store;
     Settings settings;
-    test::FakeDialogs dialogs;
     makePicture("a.png");
-    Form1 form({&dialogs, m_program->path(), &settings, 100ms});
+    test::TestWindow::Options options;
+    options.programFolder = m_program->path();
+    options.settings = &settings;
+    options.splashHold = 100ms;
+    options.load = false;
+    test::TestWindow window(options);
+    Form1& form = *window.form;
     bool splashShown = false;
     bool formShown = true;
     QTimer::singleShot(0, &form, [&] {

@@ -5,6 +5,7 @@
 #include "filelist/filelistmodel.h"
 #include "tagwrite/batchcontroller.h"
 #include "tests/support/fakedialogs.h"
+#include "tests/support/testwindow.h"
 #include "tests/support/fileaccess.h"
 #include "tests/support/toolfixtures.h"
 
@@ -51,15 +52,14 @@ private:
     QString makeSource(const QString& name);
     void verifyOriginalsUnchanged();
     BatchSummary clickAndWait();
-    QPushButton* button() const { return m_form->findChild<QPushButton*>("PushButton3"); }
-    QProgressBar* bar() const { return m_form->findChild<QProgressBar*>("ProgressBar1"); }
-    QLineEdit* text2() const { return m_form->findChild<QLineEdit*>("Text2"); }
-    QPlainTextEdit* text1() const { return m_form->findChild<QPlainTextEdit*>("Text1"); }
-    QComboBox* combo() const { return m_form->findChild<QComboBox*>("Combo1"); }
+    QPushButton* button() const { return m_window->button("PushButton3"); }
+    QProgressBar* bar() const { return m_window->bar(); }
+    QLineEdit* text2() const { return m_window->text2(); }
+    QPlainTextEdit* text1() const { return m_window->text1(); }
+    QComboBox* combo() const { return m_window->combo(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakeDialogs> m_dialogs;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<TestWindow> m_window;
     QString m_src;
     QString m_out;
     QHash<QString, QByteArray> m_originals;
@@ -74,10 +74,8 @@ void TestStartChanging::initTestCase()
 void TestStartChanging::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<FakeDialogs>();
     // The program folder holds no ExifTool: the one on the PATH is used.
-    m_form = std::make_unique<Form1>(Form1::Services{m_dialogs.get(), m_dir->path(), nullptr, {}});
-    m_form->Form_Load();
+    m_window = std::make_unique<TestWindow>(m_dir->path());
     m_src = m_dir->filePath("src");
     m_out = m_dir->filePath("out");
     m_originals.clear();
@@ -86,7 +84,7 @@ void TestStartChanging::init()
 
 void TestStartChanging::cleanup()
 {
-    m_form.reset();
+    m_window.reset();
 }
 
 QString TestStartChanging::makeSource(const QString& name)
@@ -103,7 +101,7 @@ QStringList TestStartChanging::addFiles(int count, const QString& prefix)
     QStringList rows;
     for (int i = 0; i < count; ++i)
         rows << makeSource(QString("%1%2.jpg").arg(prefix).arg(i));
-    m_form->files()->append(rows);
+    m_window->form->files()->append(rows);
     return rows;
 }
 
@@ -115,7 +113,7 @@ void TestStartChanging::verifyOriginalsUnchanged()
 
 BatchSummary TestStartChanging::clickAndWait()
 {
-    QSignalSpy finished(m_form->batch(), &BatchController::runFinished);
+    QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
     button()->click();
     if (!finished.wait(30000))
         return {};
@@ -126,26 +124,26 @@ void TestStartChanging::emptyListSaysNoFilesAdded()
 {
     bar()->setValue(40);
     button()->click();
-    QCOMPARE(m_dialogs->shown.size(), 1);
-    const FakeDialogs::Shown box = m_dialogs->shown.first();
+    QCOMPARE(m_window->dialogs.shown.size(), 1);
+    const FakeDialogs::Shown box = m_window->dialogs.shown.first();
     QCOMPARE(box.title, QString("Brindlewick"));
     QCOMPARE(box.text, QString("No files added."));
     QCOMPARE(box.icon, Dialogs::Icon::None);
-    QVERIFY(!m_form->batch()->isRunning());
+    QVERIFY(!m_window->form->batch()->isRunning());
     QCOMPARE(bar()->value(), 40);
-    QCOMPARE(m_form->mousePointer(), int(Form1::kDefaultPointer));
+    QCOMPARE(m_window->form->mousePointer(), int(Form1::kDefaultPointer));
 }
 
 void TestStartChanging::emptyOrRelativeOutputFolderStartsNothing()
 {
     addFiles(1);
     for (const QString& folder : {QString(), QString("  "), QString("relative/out")}) {
-        m_dialogs->shown.clear();
+        m_window->dialogs.shown.clear();
         text2()->setText(folder);
         button()->click();
-        QCOMPARE(m_dialogs->shown.size(), 1);
-        QVERIFY2(m_dialogs->lastMessage().contains("folder"), qPrintable(m_dialogs->lastMessage()));
-        QVERIFY(!m_form->batch()->isRunning());
+        QCOMPARE(m_window->dialogs.shown.size(), 1);
+        QVERIFY2(m_window->dialogs.lastMessage().contains("folder"), qPrintable(m_window->dialogs.lastMessage()));
+        QVERIFY(!m_window->form->batch()->isRunning());
         QCOMPARE(button()->text(), QString("Start Changing"));
     }
 }
@@ -157,12 +155,12 @@ void TestStartChanging::missingToolStartsNothing()
     qputenv("PATH", m_dir->path().toLocal8Bit());
     button()->click();
     qputenv("PATH", path);
-    QCOMPARE(m_dialogs->shown.size(), 1);
-    const QString text = m_dialogs->lastMessage();
+    QCOMPARE(m_window->dialogs.shown.size(), 1);
+    const QString text = m_window->dialogs.lastMessage();
     QVERIFY(text.contains("ExifTool was not found"));
     QVERIFY(text.contains(QDir::toNativeSeparators(m_dir->filePath("exiftool"))));
     QVERIFY(text.contains("sudo apt install libimage-exiftool-perl"));
-    QVERIFY(!m_form->batch()->isRunning());
+    QVERIFY(!m_window->form->batch()->isRunning());
     QVERIFY(!QFileInfo::exists(m_out));
 }
 
@@ -173,25 +171,25 @@ void TestStartChanging::runWorksOnItsSnapshotAndEndsWithDone()
     text1()->setPlainText("First \"value\"");
     QList<int> barValues;
     connect(bar(), &QProgressBar::valueChanged, [&barValues](int v) { barValues << v; });
-    QSignalSpy finished(m_form->batch(), &BatchController::runFinished);
+    QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
 
     button()->click();
-    QVERIFY(m_form->batch()->isRunning());
+    QVERIFY(m_window->form->batch()->isRunning());
     QCOMPARE(button()->text(), QString("Stop Changing"));
-    QCOMPARE(m_form->mousePointer(), int(Form1::kBusyPointer));
+    QCOMPARE(m_window->form->mousePointer(), int(Form1::kBusyPointer));
     // Changes after the press do not reach the run.
     combo()->setCurrentText("Title");
     text1()->setPlainText("Second");
     text2()->setText(m_dir->filePath("elsewhere"));
-    m_form->files()->clear();
+    m_window->form->files()->clear();
 
     QVERIFY(finished.wait(30000));
-    QCOMPARE(m_dialogs->shown.size(), 1);
-    QCOMPARE(m_dialogs->lastMessage(), QString("Done."));
-    QCOMPARE(m_dialogs->shown.first().icon, Dialogs::Icon::None);
-    QCOMPARE(m_dialogs->shown.first().title, QString("Brindlewick"));
+    QCOMPARE(m_window->dialogs.shown.size(), 1);
+    QCOMPARE(m_window->dialogs.lastMessage(), QString("Done."));
+    QCOMPARE(m_window->dialogs.shown.first().icon, Dialogs::Icon::None);
+    QCOMPARE(m_window->dialogs.shown.first().title, QString("Brindlewick"));
     QCOMPARE(button()->text(), QString("Start Changing"));
-    QCOMPARE(m_form->mousePointer(), int(Form1::kDefaultPointer));
+    QCOMPARE(m_window->form->mousePointer(), int(Form1::kDefaultPointer));
     QCOMPARE(bar()->value(), 0);
     QVERIFY(barValues.contains(100));
     QVERIFY(std::is_sorted(barValues.begin(), barValues.end() - 1));
@@ -206,11 +204,11 @@ void TestStartChanging::failuresAreListedInTheDetails()
     addFiles(1);
     const QString text = QDir::toNativeSeparators(m_dir->filePath("notes.jpg"));
     QVERIFY(writeFile(text, "plain text"));
-    m_form->files()->append(text);
+    m_window->form->files()->append(text);
 
     const BatchSummary summary = clickAndWait();
-    QVERIFY2(summary.failed == 1, qPrintable(m_dialogs->messages().last().details));
-    const FakeDialogs::Shown box = m_dialogs->messages().last();
+    QVERIFY2(summary.failed == 1, qPrintable(m_window->dialogs.messages().last().details));
+    const FakeDialogs::Shown box = m_window->dialogs.messages().last();
     QVERIFY(box.text.startsWith("Done. 1 file written, 1 failed."));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
     QVERIFY(box.details.contains(text));
@@ -222,7 +220,7 @@ void TestStartChanging::failuresAreListedInTheDetails()
 void TestStartChanging::buttonStopsARunningRun()
 {
     addFiles(30);
-    QSignalSpy finished(m_form->batch(), &BatchController::runFinished);
+    QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
     connect(bar(), &QProgressBar::valueChanged, this, [this](int value) {
         if (value > 0 && button()->text() == BatchController::stopCaption())
             button()->click();
@@ -232,8 +230,8 @@ void TestStartChanging::buttonStopsARunningRun()
     const auto summary = finished.first().first().value<BatchSummary>();
     QVERIFY(summary.stopped);
     QVERIFY(summary.notStarted > 0);
-    QVERIFY2(m_dialogs->lastMessage().startsWith("Stopped."), qPrintable(m_dialogs->lastMessage()));
-    QVERIFY(m_dialogs->lastMessage().contains(QString("%1 not started").arg(summary.notStarted)));
+    QVERIFY2(m_window->dialogs.lastMessage().startsWith("Stopped."), qPrintable(m_window->dialogs.lastMessage()));
+    QVERIFY(m_window->dialogs.lastMessage().contains(QString("%1 not started").arg(summary.notStarted)));
     QCOMPARE(button()->text(), QString("Start Changing"));
     QCOMPARE(int(QDir(m_out).entryList(QDir::Files).size()), summary.written);
     verifyOriginalsUnchanged();
@@ -249,14 +247,14 @@ void TestStartChanging::outputFolderThatCannotBeMadeStartsNothing()
     button()->click();
 
     // Said once, with the system's reason and what to do, and nothing started.
-    QCOMPARE(m_dialogs->messages().size(), 1);
-    const QString text = m_dialogs->lastMessage();
+    QCOMPARE(m_window->dialogs.messages().size(), 1);
+    const QString text = m_window->dialogs.lastMessage();
     QVERIFY2(text.contains(folder) && text.contains("Not a directory"), qPrintable(text));
     QVERIFY2(text.contains("Save Results To This Folder"), qPrintable(text));
-    QCOMPARE(m_dialogs->shown.first().icon, Dialogs::Icon::Warning);
-    QVERIFY(!m_form->batch()->isRunning());
+    QCOMPARE(m_window->dialogs.shown.first().icon, Dialogs::Icon::Warning);
+    QVERIFY(!m_window->form->batch()->isRunning());
     QCOMPARE(button()->text(), QString("Start Changing"));
-    QCOMPARE(m_form->mousePointer(), int(Form1::kDefaultPointer));
+    QCOMPARE(m_window->form->mousePointer(), int(Form1::kDefaultPointer));
 }
 
 void TestStartChanging::closingTheWindowMidRunLeavesNothingBehind()
@@ -266,22 +264,22 @@ void TestStartChanging::closingTheWindowMidRunLeavesNothingBehind()
     const QString tool = m_dir->filePath("exiftool");
     QVERIFY(writeFakeExifTool(tool));
     addFiles(1);
-    m_form->files()->append(makeSource("half-hang.jpg"));
+    m_window->form->files()->append(makeSource("half-hang.jpg"));
     button()->click();
-    QVERIFY(m_form->batch()->isRunning());
+    QVERIFY(m_window->form->batch()->isRunning());
     // f0.jpg is written, and half of the other copy.
     QTRY_VERIFY_WITH_TIMEOUT(folderEntries(m_out).contains("f0.jpg")
                                  && stagedCopies(m_out).size() == 1,
                              10000);
 
-    m_form->close();
-    m_form.reset();
+    m_window->form->close();
+    m_window->form.reset();
     QCOMPARE(folderEntries(m_out), QStringList({"f0.jpg"}));
     const QList<qint64> pids = fakeToolPids(tool);
     QVERIFY(!pids.isEmpty());
     for (qint64 pid : pids)
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
-    QCOMPARE(m_dialogs->messages().size(), 0);
+    QCOMPARE(m_window->dialogs.messages().size(), 0);
     verifyOriginalsUnchanged();
 }
 
@@ -289,15 +287,15 @@ void TestStartChanging::aSignalEndsTheWindowAsClosingDoes()
 {
     const QString tool = m_dir->filePath("exiftool");
     QVERIFY(writeFakeExifTool(tool));
-    m_form->files()->append(makeSource("half-hang.jpg"));
+    m_window->form->files()->append(makeSource("half-hang.jpg"));
     // As the program wires it: a request to stop from outside ends the window.
     StopSignals stopSignals;
-    connect(&stopSignals, &StopSignals::received, this, [this] { m_form.reset(); });
+    connect(&stopSignals, &StopSignals::received, this, [this] { m_window->form.reset(); });
     button()->click();
     QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 1, 10000);
 
     ::raise(SIGHUP);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_form, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->form, 5000);
     QCOMPARE(folderEntries(m_out), QStringList());
     for (qint64 pid : fakeToolPids(tool))
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
@@ -315,12 +313,12 @@ void TestStartChanging::folderThatCannotTakeCopiesStartsNothing()
     }
     QFile::setPermissions(m_out, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                      | QFileDevice::ExeOwner);
-    QCOMPARE(m_dialogs->messages().size(), 1);
-    const QString text = m_dialogs->lastMessage();
+    QCOMPARE(m_window->dialogs.messages().size(), 1);
+    const QString text = m_window->dialogs.lastMessage();
     QVERIFY2(text.contains(m_out) && text.contains("Permission denied")
                  && text.contains("Save Results To This Folder"),
              qPrintable(text));
-    QVERIFY(!m_form->batch()->isRunning());
+    QVERIFY(!m_window->form->batch()->isRunning());
     QCOMPARE(folderEntries(m_out), QStringList());
 }
 
@@ -330,11 +328,11 @@ void TestStartChanging::dateThatIsNotOneStartsNothing()
     combo()->setCurrentText("Date and Time Taken");
     text1()->setPlainText("2013:02:30 12:00:00");
     button()->click();
-    QCOMPARE(m_dialogs->messages().size(), 1);
-    QVERIFY2(m_dialogs->lastMessage().contains("YYYY:MM:DD HH:MM:SS"),
-             qPrintable(m_dialogs->lastMessage()));
-    QCOMPARE(m_dialogs->shown.first().icon, Dialogs::Icon::Warning);
-    QVERIFY(!m_form->batch()->isRunning());
+    QCOMPARE(m_window->dialogs.messages().size(), 1);
+    QVERIFY2(m_window->dialogs.lastMessage().contains("YYYY:MM:DD HH:MM:SS"),
+             qPrintable(m_window->dialogs.lastMessage()));
+    QCOMPARE(m_window->dialogs.shown.first().icon, Dialogs::Icon::Warning);
+    QVERIFY(!m_window->form->batch()->isRunning());
     QVERIFY(!QFileInfo::exists(m_out));
 }
 
@@ -350,42 +348,67 @@ void TestStartChanging::stepNumbersInTheErrorReport_data()
     QTest::newRow("a date that is not one") << "bad date" << 162;
 }
 
+namespace {
+
+// A window whose busy pointer cannot be shown.
+class WindowWithoutBusyPointer : public Form1 {
+public:
+    using Form1::Form1;
+    void setMousePointer(int pointer) override
+    {
+        if (pointer == kBusyPointer)
+            throw StepFailure("No pointer");
+        Form1::setMousePointer(pointer);
+    }
+};
+
+} // namespace
+
 void TestStartChanging::stepNumbersInTheErrorReport()
 {
     QFETCH(QString, situation);
     QFETCH(int, line);
     // Every box and the busy pointer fail, so that the report names the step that showed them.
-    m_dialogs->onMessage = [](const FakeDialogs::Shown&) { throw StepFailure("No box"); };
+    TestWindow::Options options;
+    options.programFolder = m_dir->path();
+    options.make = [](const Form1::Services& services) {
+        return std::make_unique<WindowWithoutBusyPointer>(services);
+    };
+    m_window = std::make_unique<TestWindow>(options);
     QStringList reports;
-    const auto record = [&reports](const QString&, const QString& text) { reports << text; };
-    BatchController::View view;
-    view.dialogs = m_dialogs.get();
-    view.beginBusy = [] { throw StepFailure("No pointer"); };
-    view.reportFailure = record;
-    BatchController controller(view, m_dir->path());
+    m_window->dialogs.onMessage = [&reports](const FakeDialogs::Shown& shown) {
+        if (shown.title == "Application Error")
+            reports << shown.text;
+        else
+            throw StepFailure("No box");
+    };
 
-    BatchRequest request{{}, situation == "bad date" ? "Date and Time Taken" : "Title",
-                         situation == "bad date" ? "yesterday" : "T", m_out};
+    if (situation == "bad date") {
+        combo()->setCurrentText("Date and Time Taken");
+        text1()->setPlainText("yesterday");
+    } else {
+        text1()->setPlainText("T");
+    }
     if (situation != "empty list")
-        request.rows << makeSource("a.jpg");
+        m_window->form->files()->append(makeSource("a.jpg"));
+    text2()->setText(m_out);
     if (situation == "no folder")
-        request.outputFolder.clear();
+        text2()->clear();
     if (situation == "blocked folder") {
         QVERIFY(writeFile(m_dir->filePath("a file"), "x"));
-        request.outputFolder = m_dir->filePath("a file/out");
+        text2()->setText(m_dir->filePath("a file/out"));
     }
     const QByteArray path = qgetenv("PATH");
     if (situation == "no tool")
         qputenv("PATH", m_dir->path().toLocal8Bit());
-    QSignalSpy finished(&controller, &BatchController::runFinished);
-    ErrorTrap trap("PushButton3_Click", record);
-    controller.click(trap, [&request] { return request; });
+    QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
+    button()->click();
     qputenv("PATH", path);
 
     QVERIFY(!reports.isEmpty());
     QVERIFY2(reports.first().contains(QString("at line %1\r").arg(line)),
              qPrintable(reports.first()));
-    if (controller.isRunning())
+    if (m_window->form->batch()->isRunning())
         QVERIFY(finished.wait(30000));
     verifyOriginalsUnchanged();
 }

@@ -39,8 +39,9 @@ QString FakeDialogs::getText(QWidget*, const QString& title, const QString& prom
     return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
 }
 
-QString FakeDialogs::pickFolder(QWidget*, const QString& prompt)
+QString FakeDialogs::pickFolder(QWidget*, const QString& prompt, const QString& startFolder)
 {
+    pickerStartFolders << startFolder;
     shown << Shown{QStringLiteral("folder"), {}, prompt, Icon::None, {}};
     return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
 }

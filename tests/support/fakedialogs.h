@@ -27,6 +27,7 @@ public:
     QStringList folderAnswers;
     QList<QStringList> fileAnswers;
     QStringList openedFolders;
+    QStringList pickerStartFolders; // where each folder picker began
     bool openFolderResult = true;
     // Runs while a message box would be on screen.
     std::function<void(const Shown&)> onMessage;
@@ -39,7 +40,8 @@ public:
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     QString getText(QWidget* parent, const QString& title, const QString& prompt,
                     const QString& defaultText) override;
-    QString pickFolder(QWidget* parent, const QString& prompt) override;
+    QString pickFolder(QWidget* parent, const QString& prompt,
+                       const QString& startFolder) override;
     QStringList getOpenFileNames(QWidget* parent, const QString& caption,
                                  const QString& filters) override;
     bool openFolder(const QString& folder) override;

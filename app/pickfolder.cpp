@@ -1,12 +1,13 @@
-#include "filelist/pickfolder.h"
+#include "app/pickfolder.h"
 
 #include "app/dialogs.h"
+#include "app/helpers.h"
 
 namespace bw {
 
 QString PickFolder(Dialogs& dialogs, QWidget* owner, const QString& prompt)
 {
-    return dialogs.pickFolder(owner, prompt);
+    return dialogs.pickFolder(owner, prompt, GetDesktopFolder());
 }
 
 } // namespace bw
