@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 #include <QWidget>
 
 using namespace bw;
@@ -49,13 +50,23 @@ void TestHelpers::desktopFolderHasOneTrailingSeparator()
 
 void TestHelpers::centerFormCentresOnWholeScreen()
 {
+    // A screen whose work area leaves out a panel at the top and one at the
+    // left, so that centring on it would give another place.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    QWindowSystemInterface::handleScreenGeometryChange(
+        screen, whole, whole.adjusted(120, 80, 0, 0));
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QVERIFY(screen->availableGeometry() != whole);
+
     QWidget window;
     window.resize(200, 100);
     CenterForm(&window);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = window.frameGeometry().size();
-    QCOMPARE(window.frameGeometry().left(), screen.x() + (screen.width() - outer.width()) / 2);
-    QCOMPARE(window.frameGeometry().top(), screen.y() + (screen.height() - outer.height()) / 2);
+    QCOMPARE(window.frameGeometry().left(), whole.x() + (whole.width() - outer.width()) / 2);
+    QCOMPARE(window.frameGeometry().top(), whole.y() + (whole.height() - outer.height()) / 2);
+    QWindowSystemInterface::handleScreenGeometryChange(screen, whole, whole);
+    QWindowSystemInterface::flushWindowSystemEvents();
 }
 
 void TestHelpers::centerFormAllowsNegativeEdges()

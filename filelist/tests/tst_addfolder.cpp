@@ -1,3 +1,4 @@
+#include "app/helpers.h"
 #include "filelist/tests/filltest.h"
 #include "tests/support/fileaccess.h"
 
@@ -70,6 +71,8 @@ void TestAddFolder::questionsThenCancelDoesNothing()
     if (questions == 2) {
         QCOMPARE(w.dialogs.shown.last().kind, QString("folder"));
         QCOMPARE(w.dialogs.shown.last().text, QString("Please select folder:"));
+        // The picker starts at the desktop, not wherever the program runs.
+        QCOMPARE(w.dialogs.pickerStartFolders, QStringList({GetDesktopFolder()}));
     }
     QVERIFY(w.dialogs.messages().isEmpty());
     QCOMPARE(w.form->mousePointer(), int(Form1::kDefaultPointer));

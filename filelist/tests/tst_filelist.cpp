@@ -63,6 +63,19 @@ void TestFileList::deleteAndDoubleClickWithoutCurrentRowDoNothing()
     view.setCurrentIndex({});
     QTest::keyClick(&view, Qt::Key_Delete);
     QCOMPARE(model.count(), 1);
+
+    // The focus frame alone is no selection.
+    model.append("b");
+    view.selectionModel()->clearSelection();
+    view.selectionModel()->setCurrentIndex(model.index(1), QItemSelectionModel::NoUpdate);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QCOMPARE(model.paths(), QStringList({"a", "b"}));
+
+    // A double-click below the rows removes nothing, not even the selected row.
+    view.resize(300, 300);
+    view.setCurrentIndex(model.index(0));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(20, 250));
+    QCOMPARE(model.paths(), QStringList({"a", "b"}));
 }
 
 void TestFileList::otherKeysDoNothing()

@@ -16,6 +16,7 @@ private slots:
     void answerDecidesWhetherTheFolderOpens_data();
     void answerDecidesWhetherTheFolderOpens();
     void missingSamplesFolderStillAsks();
+    void unreadableSamplesFolderGivesTheSystemsReason();
     void shippedSamplesAreRealPicturesWithExif();
 };
 
@@ -95,6 +96,21 @@ void TestSamples::missingSamplesFolderStillAsks()
     QCOMPARE(w.dialogs.shown.size(), 1);
     QCOMPARE(w.dialogs.shown.first().text, kQuestion);
     QVERIFY(w.dialogs.messages().isEmpty());
+}
+
+void TestSamples::unreadableSamplesFolderGivesTheSystemsReason()
+{
+    // A link that loops: the system's words, not a guess at them.
+    QTemporaryDir program;
+    QVERIFY(QFile::link(program.filePath("Samples"), program.filePath("Samples")));
+    test::Window w(program.path());
+    w.click("PushButton5");
+    const QList<test::FakeDialogs::Shown> boxes = w.dialogs.messages();
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes.first().title, QString("Application Error"));
+    QVERIFY2(boxes.first().text.startsWith("Too many levels of symbolic links\r\n"),
+             qPrintable(boxes.first().text));
+    QVERIFY(boxes.first().text.contains("PushButton5_Click at line 100"));
 }
 
 void TestSamples::shippedSamplesAreRealPicturesWithExif()
