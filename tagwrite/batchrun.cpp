@@ -3,47 +3,27 @@
 #include "app/fileops.h"
 #include "app/pathbytes.h"
 #include "app/pathtext.h"
-#include "tagwrite/copycheck.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
 #include "tagwrite/processworker.h"
 #include "tagwrite/sessionworker.h"
+#include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
 #include "tagwrite/tagtable.h"
 #include "tagwrite/toolmessages.h"
 #include "tagwrite/toolworker.h"
 
-#include <QDir>
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace bw {
 
 namespace {
 
-// ExifTool's words when it could not write into the output folder.
-bool soundsLikeOutputTrouble(const QStringList& errors)
-{
-    for (const QString& error : errors) {
-        if (error.contains(QLatin1String("Error writing"), Qt::CaseInsensitive) ||
-            error.contains(QLatin1String("Error creating"), Qt::CaseInsensitive) ||
-            error.contains(QLatin1String("Error renaming"), Qt::CaseInsensitive) ||
-            error.contains(QLatin1String("Error opening output"), Qt::CaseInsensitive))
-            return true;
-    }
-    return errors.isEmpty();
-}
-
-QString joined(const QStringList& lines)
-{
-    return lines.join(QLatin1Char('\n'));
-}
-
 QString withLines(const QString& reason, const QStringList& lines)
 {
-    const QString text = joined(lines).trimmed();
+    const QString text = lines.join(QLatin1Char('\n')).trimmed();
     return text.isEmpty() ? reason : reason + QLatin1Char('\n') + text;
 }
 
@@ -72,6 +52,7 @@ BatchRun::~BatchRun()
         delete slot.worker;
     for (ToolWorker* worker : m_retiring)
         delete worker;
+    m_copies.reset();
     m_staging.reset();
 }
 
@@ -93,23 +74,10 @@ bool BatchRun::start(const BatchRequest& request)
     m_stopKind = StopKind::None;
     m_settled.assign(m_plan.jobs.size(), false);
 
-    // One queue per output file; the first listed of a queue runs first, so
-    // it is the one written, as in a run of one file after another.
-    QHash<QString, int> groupOfKey;
-    m_groupOf.assign(m_plan.jobs.size(), 0);
-    m_groups.clear();
-    m_ready.clear();
+    m_queue.reset(m_plan.jobs);
     int sessionJobs = 0;
     bool anyOwnProcess = false;
     for (const WriteJob& job : std::as_const(m_plan.jobs)) {
-        auto it = groupOfKey.find(job.groupKey);
-        if (it == groupOfKey.end()) {
-            it = groupOfKey.insert(job.groupKey, int(m_groups.size()));
-            m_groups.emplace_back();
-            m_ready.emplace(job.index, it.value());
-        }
-        m_groupOf[job.index] = it.value();
-        m_groups[it.value()].push_back(job.index);
         if (job.ownProcess)
             anyOwnProcess = true;
         else
@@ -125,7 +93,9 @@ bool BatchRun::start(const BatchRequest& request)
         } else {
             m_summary.leftoversRemoved = StagingFolder::removeAbandoned(folder);
             m_staging = StagingFolder::create(folder, &why);
-            if (!m_staging)
+            if (m_staging)
+                m_copies = std::make_unique<StagedCopies>(*m_staging, m_plan, *m_tag, m_value);
+            else
                 stopBecause(outputFolderFailedMessage(shownFolder(), why));
         }
         m_slots.resize(size_t(qMin(m_options.sessions, sessionJobs)));
@@ -196,23 +166,6 @@ QString BatchRun::shownFolder() const
     return pathbytes::displayed(pathtext::withoutTrailingSeparator(m_plan.outputDirectory));
 }
 
-QString BatchRun::stagedPath(const WriteJob& job) const
-{
-    return m_staging->path() + pathtext::separator() + job.stagedName;
-}
-
-// ExifTool names the staging folder where it could not write: the user
-// knows the output folder only.
-QString BatchRun::tidy(QString text) const
-{
-    if (!m_staging)
-        return text;
-    const QString output = pathtext::withoutTrailingSeparator(m_plan.outputDirectory);
-    text.replace(pathbytes::displayed(m_staging->path()), pathbytes::displayed(output));
-    text.replace(QStringLiteral("./") + m_staging->name(), pathbytes::displayed(output));
-    return text;
-}
-
 void BatchRun::startWorker(int index)
 {
     Slot& slot = m_slots[size_t(index)];
@@ -258,66 +211,31 @@ int BatchRun::commandSize() const
     return qBound(1, share, m_options.filesPerCommand);
 }
 
-bool BatchRun::precheck(const WriteJob& job, QString* reason) const
-{
-    const fileops::Status source = fileops::status(job.source);
-    if (source.isDir) {
-        *reason = notAFileReason();
-        return false;
-    }
-    // ExifTool would write into a folder of that name, or through a link.
-    if (fileops::nameTaken(job.output)) {
-        *reason =
-            alreadyExistsReason(pathbytes::displayed(job.output), pathbytes::displayed(job.source),
-                                fileops::status(job.output).exists &&
-                                    QDir::cleanPath(job.output) == QDir::cleanPath(job.source));
-        return false;
-    }
-    // Names that came through a decoding that loses bytes (a file dialog)
-    // hold U+FFFD: the file meant may be another than the one of that name.
-    if (job.source.contains(QChar::ReplacementCharacter)) {
-        const QString folder = job.source.left(job.source.size() - job.name.size());
-        int alike = 0;
-        for (const QString& name : fileops::entryNames(folder))
-            alike += pathbytes::displayed(name) == job.name ? 1 : 0;
-        if (alike > 1 || (alike == 1 && !source.exists)) {
-            *reason = notValidTextReason();
-            return false;
-        }
-    }
-    // Arguments of a process are passed in Qt's own encoding, which is not exact.
-    if (job.ownProcess && !pathbytes::isValidText(job.source)) {
-        *reason = notValidTextReason();
-        return false;
-    }
-    return true;
-}
-
 QList<int> BatchRun::takeCommand(bool perProcess)
 {
     const int size = perProcess ? 1 : commandSize();
     QList<int> jobs;
-    for (auto it = m_ready.begin(); it != m_ready.end() && jobs.size() < size && !m_stopping;) {
-        const auto [index, group] = *it;
-        const WriteJob& job = m_plan.jobs.at(index);
+    int after = -1;
+    while (jobs.size() < size && !m_stopping) {
         // A job with an -o of its own travels alone.
-        if (job.ownProcess != perProcess || (job.alone && !jobs.isEmpty())) {
-            ++it;
-            continue;
-        }
-        it = m_ready.erase(it);
-        m_groups[size_t(group)].pop_front();
+        after = m_queue.takeNext(
+            [&](int index) {
+                const WriteJob& job = m_plan.jobs.at(index);
+                return job.ownProcess == perProcess && !(job.alone && !jobs.isEmpty());
+            },
+            after);
+        if (after < 0)
+            break;
         ++m_started;
-        QString reason;
-        if (precheck(job, &reason)) {
-            jobs << index;
-            if (job.alone)
-                break;
+        const WriteJob& job = m_plan.jobs.at(after);
+        const QString reason = m_copies->precheck(job);
+        if (!reason.isEmpty()) {
+            settle(after, false, reason); // its queue's next comes later in list order
             continue;
         }
-        // The group's next file joins the queue behind this point.
-        settle(index, false, reason);
-        it = m_ready.upper_bound({index, group});
+        jobs << after;
+        if (job.alone)
+            break;
     }
     return jobs;
 }
@@ -331,10 +249,8 @@ void BatchRun::pump()
         if (!slot.command.isEmpty())
             continue;
         if (!slot.worker) {
-            const bool wanted = std::any_of(m_ready.begin(), m_ready.end(), [&](const auto& r) {
-                return m_plan.jobs.at(r.first).ownProcess == slot.perProcess;
-            });
-            if (wanted)
+            if (m_queue.anyReady(
+                    [&](int index) { return m_plan.jobs.at(index).ownProcess == slot.perProcess; }))
                 startWorker(i);
             continue;
         }
@@ -404,36 +320,23 @@ void BatchRun::finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& 
         if (m_settled[size_t(index)])
             continue;
         if (k < done) {
-            const QString staged = stagedPath(job);
-            const bool copied = fileops::nameTaken(staged);
             // Once the folder has failed, the files it refused are not the files' fault.
-            if (!copied && m_stopKind == StopKind::ByRun) {
+            if (m_stopKind == StopKind::ByRun && !fileops::nameTaken(m_copies->stagedPath(job))) {
                 requeue(index);
                 continue;
             }
-            if (!copied) {
-                const QStringList errors = messages.errors(k);
-                const QStringList said = messages.said(k);
-                QString why;
-                if (soundsLikeOutputTrouble(errors) &&
-                    !probeFolder(m_staging->path(), fileops::status(job.source).size, &why)) {
-                    failFolder(index, why);
-                    continue;
-                }
-                settle(index, false,
-                       tidy(said.isEmpty() ? noReasonGiven(reply.status) : joined(said)));
-                continue;
-            }
-            bool askExifTool = false;
-            judgeCopy(index, messages.said(k), messages.warnings(k), &askExifTool);
-            if (askExifTool)
+            const CopyOutcome outcome = m_copies->finishWritten(
+                job, messages.errors(k), messages.said(k), messages.warnings(k), reply.status);
+            if (outcome.kind == CopyOutcome::Kind::AskExifTool)
                 toReadBack << index;
+            else
+                settle(index, outcome);
         } else if (k == done && lost && m_stopKind != StopKind::ByRun && !cutAtStart) {
-            fileops::removeFile(stagedPath(job));
-            settle(index, false, tidy(withLines(reply.failure, messages.said(k))));
+            m_copies->discard(job);
+            settle(index, false, m_copies->tidy(withLines(reply.failure, messages.said(k))));
         } else {
             // Never started, or cut short by the run's own stop: not done.
-            fileops::removeFile(stagedPath(job));
+            m_copies->discard(job);
             requeue(index);
         }
     }
@@ -446,7 +349,7 @@ void BatchRun::finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& 
         return;
     }
     for (int index : std::as_const(toReadBack)) {
-        fileops::removeFile(stagedPath(m_plan.jobs.at(index)));
+        m_copies->discard(m_plan.jobs.at(index));
         settle(index, false, copyUnreadableReason(stoppedReason()));
     }
 }
@@ -455,31 +358,19 @@ void BatchRun::readBackNext(Slot& slot)
 {
     // One copy a command: "-b" prints the bare value, with nothing to split.
     const WriteJob& job = m_plan.jobs.at(slot.command.first());
-    slot.worker->run({readBackArguments(*m_tag, {stagedPath(job)}), {}});
+    slot.worker->run({readBackArguments(*m_tag, {m_copies->stagedPath(job)}), {}});
 }
 
 void BatchRun::finishReadBack(Slot& slot, const QList<int>& jobs, const ToolReply& reply)
 {
     const int index = jobs.first();
     const WriteJob& job = m_plan.jobs.at(index);
-    const QString staged = stagedPath(job);
     slot.command.removeFirst();
     if (!reply.failure.isEmpty()) {
-        fileops::removeFile(staged);
+        m_copies->discard(job);
         settle(index, false, copyUnreadableReason(reply.failure));
     } else {
-        const QByteArray value = reply.out;
-        const CopyVerdict verdict =
-            judgeReadBack(*m_tag, m_value, value.isEmpty() ? nullptr : &value);
-        if (verdict.result == CopyVerdict::Result::Good) {
-            place(index, staged, {});
-        } else {
-            fileops::removeFile(staged);
-            settle(index, false,
-                   verdict.tagMissing
-                       ? tagNotWrittenReason(false) + QLatin1Char('\n') + copyRemovedNote()
-                       : verdict.reason);
-        }
+        settle(index, m_copies->finishReadBack(job, reply.out.isEmpty() ? nullptr : &reply.out));
     }
     if (slot.command.isEmpty()) {
         slot.readingBack = false;
@@ -490,73 +381,31 @@ void BatchRun::finishReadBack(Slot& slot, const QList<int>& jobs, const ToolRepl
         return;
     }
     for (int other : std::exchange(slot.command, {})) {
-        fileops::removeFile(stagedPath(m_plan.jobs.at(other)));
+        m_copies->discard(m_plan.jobs.at(other));
         settle(other, false, copyUnreadableReason(stoppedReason()));
     }
     slot.readingBack = false;
 }
 
-void BatchRun::judgeCopy(int index, const QStringList& said, const QStringList& warnings,
-                         bool* askExifTool)
+void BatchRun::settle(int index, const CopyOutcome& outcome)
 {
-    const WriteJob& job = m_plan.jobs.at(index);
-    const QString staged = stagedPath(job);
-    const CopyVerdict verdict = checkCopy(job.source, staged, *m_tag, m_value);
-    switch (verdict.result) {
-    case CopyVerdict::Result::AskExifTool:
-        *askExifTool = true;
+    switch (outcome.kind) {
+    case CopyOutcome::Kind::Written:
+        settle(index, true, {}, outcome.warning);
         return;
-    case CopyVerdict::Result::Bad: {
-        fileops::removeFile(staged);
-        QString reason =
-            verdict.tagMissing ? tagNotWrittenReason(!warnings.isEmpty()) : verdict.reason;
-        reason = withLines(reason, said);
-        if (verdict.tagMissing)
-            reason += QLatin1Char('\n') + copyRemovedNote();
-        settle(index, false, tidy(reason));
+    case CopyOutcome::Kind::FolderFailed:
+        settle(index, false, QStringLiteral("The output folder cannot take it: ") + outcome.reason);
+        stopBecause(outputFolderFailedMessage(shownFolder(), outcome.reason));
+        return;
+    default:
+        settle(index, false, outcome.reason);
         return;
     }
-    case CopyVerdict::Result::Good:
-        place(index, staged, warnings);
-        return;
-    }
-}
-
-void BatchRun::place(int index, const QString& staged, const QStringList& warnings)
-{
-    const WriteJob& job = m_plan.jobs.at(index);
-    QString why;
-    if (!copyPermissions(job.source, staged, &why)) {
-        fileops::removeFile(staged);
-        settle(index, false, why);
-        return;
-    }
-    bool taken = false;
-    if (moveWithoutReplacing(staged, job.output, &why, &taken)) {
-        settle(index, true, {}, tidy(joined(warnings)));
-        return;
-    }
-    fileops::removeFile(staged);
-    if (taken) {
-        settle(index, false,
-               alreadyExistsReason(pathbytes::displayed(job.output),
-                                   pathbytes::displayed(job.source), false));
-        return;
-    }
-    failFolder(index, why);
-}
-
-void BatchRun::failFolder(int index, const QString& why)
-{
-    settle(index, false, QStringLiteral("The output folder cannot take it: ") + why);
-    stopBecause(outputFolderFailedMessage(shownFolder(), why));
 }
 
 void BatchRun::requeue(int index)
 {
-    const int group = m_groupOf[size_t(index)];
-    m_groups[size_t(group)].push_front(index);
-    m_ready.emplace(index, group);
+    m_queue.putBack(index);
     --m_started;
 }
 
@@ -582,9 +431,7 @@ void BatchRun::settle(int index, bool written, const QString& reason, const QStr
         m_summary.failures << result;
     }
 
-    const int group = m_groupOf[size_t(index)];
-    if (!m_groups[size_t(group)].empty())
-        m_ready.emplace(m_groups[size_t(group)].front(), group);
+    m_queue.finish(index);
 
     emit fileFinished(result);
     emit progress(m_finished, m_summary.total);
@@ -648,6 +495,7 @@ void BatchRun::maybeFinish()
         if (slot.worker)
             return; // its ended() comes back here
     }
+    m_copies.reset();
     m_staging.reset();
     m_running = false;
     m_summary.stopped = m_stopping;

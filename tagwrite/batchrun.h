@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tagwrite/jobqueue.h"
 #include "tagwrite/sessionworker.h"
 #include "tagwrite/writeplan.h"
 
@@ -21,8 +22,10 @@
 // permissions, and never in place of anything.
 namespace bw {
 
+class StagedCopies;
 class StagingFolder;
 class ToolWorker;
+struct CopyOutcome;
 struct TagOption;
 struct ToolReply;
 
@@ -117,7 +120,6 @@ private:
     void pump();
     int commandSize() const;
     QList<int> takeCommand(bool perProcess);
-    bool precheck(const WriteJob& job, QString* reason) const;
     void startWorker(int slot);
     Slot* slotOf(ToolWorker* worker);
     void retire(Slot& slot);
@@ -128,18 +130,13 @@ private:
     void finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& reply);
     void finishReadBack(Slot& slot, const QList<int>& jobs, const ToolReply& reply);
     void readBackNext(Slot& slot);
-    void judgeCopy(int job, const QStringList& said, const QStringList& warnings,
-                   bool* askExifTool);
-    void place(int job, const QString& staged, const QStringList& warnings);
     void requeue(int job);
     void settle(int job, bool written, const QString& reason, const QString& warning = {});
-    void failFolder(int job, const QString& why);
+    void settle(int job, const CopyOutcome& outcome);
     void noteToolFailure(const QString& reason);
     void stopBecause(const QString& reason);
     void interruptAll();
-    QString stagedPath(const WriteJob& job) const;
     QString shownFolder() const;
-    QString tidy(QString text) const;
     void maybeFinish();
     bool anyBusy() const;
 
@@ -149,12 +146,11 @@ private:
     bool m_keepDates = false;
     WritePlan m_plan;
     std::unique_ptr<StagingFolder> m_staging;
+    std::unique_ptr<StagedCopies> m_copies; // uses m_staging
     std::vector<Slot> m_slots;
     std::set<ToolWorker*> m_retiring; // lost workers not yet ended
 
-    std::vector<int> m_groupOf;
-    std::vector<std::deque<int>> m_groups;
-    std::set<std::pair<int, int>> m_ready; // (next job, group) of groups free to run
+    JobQueue m_queue;
     std::vector<bool> m_settled;
 
     BatchSummary m_summary;

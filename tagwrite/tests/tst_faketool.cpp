@@ -23,6 +23,7 @@ private slots:
     void fileThatAppearsMeanwhileIsNotReplaced();
     void destroyingARunningRunLeavesNoProcessNorCopy();
     void floodEndsTheSessionAndTheRunGoesOn();
+    void stopEndsACommandOnceItsFileIsDone();
     void toolThatNeverWorksStopsTheRunWithOneMessage_data();
     void toolThatNeverWorksStopsTheRunWithOneMessage();
 
@@ -154,6 +155,31 @@ void TestFakeTool::floodEndsTheSessionAndTheRunGoesOn()
     const QString reason = run.summary.failures.first().reason;
     QVERIFY2(reason.startsWith("ExifTool printed more than 1 MiB"), qPrintable(reason));
     QCOMPARE(folderEntries(m_out), QStringList({"a.jpg", "c.jpg"}));
+}
+
+void TestFakeTool::stopEndsACommandOnceItsFileIsDone()
+{
+    // One command of six files, each taking a while: a stop does not wait
+    // for all six, and never cuts a file short.
+    QStringList names;
+    for (int i = 0; i < 6; ++i)
+        names << QString("pause%1.jpg").arg(i);
+    const QStringList rows = makeSources(names);
+    BatchRun run(options());
+    QSignalSpy finished(&run, &BatchRun::finished);
+    QVERIFY(run.start({rows, "Title", "T", m_out}));
+    QTRY_VERIFY_WITH_TIMEOUT(!stagedCopies(m_out).isEmpty(), 10000);
+    run.stop();
+    QVERIFY(finished.wait(10000));
+    const auto summary = finished.first().first().value<BatchSummary>();
+    QVERIFY(summary.stopped);
+    QCOMPARE(summary.failed, 0);
+    QVERIFY2(summary.written >= 1 && summary.notStarted >= 1,
+             qPrintable(QString("%1 written").arg(summary.written)));
+    QCOMPARE(summary.written + summary.notStarted, 6);
+    QCOMPARE(int(folderEntries(m_out).size()), summary.written);
+    for (const QString& copy : folderEntries(m_out))
+        QCOMPARE(readTag(m_out + '/' + copy, "XPTitle"), QString("T"));
 }
 
 void TestFakeTool::toolThatNeverWorksStopsTheRunWithOneMessage_data()

@@ -56,6 +56,7 @@ while (defined(my $line = <STDIN>)) {
                 close $part;
             }
             kill 'KILL', $$ if $name =~ /crash/;
+            select(undef, undef, undef, 0.4) if $name =~ /pause/;
             sleep 1000 if $name =~ /hang/;
             if ($name =~ /flood/) {
                 print(('x' x 1000) . "\n") while 1;

@@ -51,8 +51,8 @@ QStringList folderEntries(const QString& folder);
 // A stand-in for ExifTool that speaks its stay_open protocol and writes the
 // tag with ExifTool's own library, to inject faults the real one cannot
 // produce on demand. By the source's file name: "half" first writes half of
-// the copy, "crash" then kills the tool, "hang" stops it answering, "flood"
-// prints without end; "clash" puts another file under the output's real name
+// the copy, "crash" then kills the tool, "hang" stops it answering, "pause"
+// takes 0.4 seconds over it, "flood" prints without end; "clash" puts another file under the output's real name
 // before writing; "slow" splits the answer into pieces. Each start appends
 // its process id to <path>.pids.
 bool writeFakeExifTool(const QString& path);

@@ -1,0 +1,154 @@
+#include "tagwrite/stagedcopies.h"
+
+#include "app/fileops.h"
+#include "app/pathbytes.h"
+#include "app/pathtext.h"
+#include "tagwrite/copycheck.h"
+#include "tagwrite/failurereasons.h"
+#include "tagwrite/outputfiles.h"
+#include "tagwrite/stagingfolder.h"
+
+#include <QDir>
+
+namespace bw {
+
+namespace {
+
+// ExifTool's words when it could not write into the output folder; saying
+// nothing at all may mean the same.
+bool soundsLikeOutputTrouble(const QStringList& errors)
+{
+    for (const QString& error : errors) {
+        for (const char* words :
+             {"Error writing", "Error creating", "Error renaming", "Error opening output"}) {
+            if (error.contains(QLatin1String(words), Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return errors.isEmpty();
+}
+
+QString withLines(const QString& reason, const QStringList& lines)
+{
+    const QString text = lines.join(QLatin1Char('\n')).trimmed();
+    return text.isEmpty() ? reason : reason + QLatin1Char('\n') + text;
+}
+
+CopyOutcome failed(const QString& reason)
+{
+    return {CopyOutcome::Kind::Failed, reason, {}};
+}
+
+} // namespace
+
+StagedCopies::StagedCopies(const StagingFolder& staging, const WritePlan& plan,
+                           const TagOption& tag, QString value)
+    : m_staging(staging), m_outputFolder(pathtext::withoutTrailingSeparator(plan.outputDirectory)),
+      m_tag(tag), m_value(std::move(value))
+{
+}
+
+QString StagedCopies::stagedPath(const WriteJob& job) const
+{
+    return m_staging.path() + pathtext::separator() + job.stagedName;
+}
+
+QString StagedCopies::precheck(const WriteJob& job) const
+{
+    const fileops::Status source = fileops::status(job.source);
+    if (source.isDir)
+        return notAFileReason();
+    // ExifTool would write into a folder of that name, or through a link.
+    if (fileops::nameTaken(job.output))
+        return alreadyExistsReason(pathbytes::displayed(job.output),
+                                   pathbytes::displayed(job.source),
+                                   fileops::status(job.output).exists &&
+                                       QDir::cleanPath(job.output) == QDir::cleanPath(job.source));
+    // Names that came through a decoding that loses bytes (a file dialog)
+    // hold U+FFFD: the file meant may be another than the one of that name.
+    if (job.source.contains(QChar::ReplacementCharacter)) {
+        const QString folder = job.source.left(job.source.size() - job.name.size());
+        int alike = 0;
+        for (const QString& name : fileops::entryNames(folder))
+            alike += pathbytes::displayed(name) == job.name ? 1 : 0;
+        if (alike > 1 || (alike == 1 && !source.exists))
+            return notValidTextReason();
+    }
+    // Arguments of a process are passed in Qt's own encoding, which is not exact.
+    if (job.ownProcess && !pathbytes::isValidText(job.source))
+        return notValidTextReason();
+    return {};
+}
+
+CopyOutcome StagedCopies::finishWritten(const WriteJob& job, const QStringList& errors,
+                                        const QStringList& said, const QStringList& warnings,
+                                        int status) const
+{
+    const QString staged = stagedPath(job);
+    if (!fileops::nameTaken(staged)) {
+        QString why;
+        if (soundsLikeOutputTrouble(errors) &&
+            !probeFolder(m_staging.path(), fileops::status(job.source).size, &why))
+            return {CopyOutcome::Kind::FolderFailed, why, {}};
+        return failed(tidy(said.isEmpty() ? noReasonGiven(status) : said.join(QLatin1Char('\n'))));
+    }
+    const CopyVerdict verdict = checkCopy(job.source, staged, m_tag, m_value);
+    switch (verdict.result) {
+    case CopyVerdict::Result::AskExifTool:
+        return {CopyOutcome::Kind::AskExifTool, {}, {}};
+    case CopyVerdict::Result::Bad: {
+        fileops::removeFile(staged);
+        if (!verdict.tagMissing)
+            return failed(tidy(withLines(verdict.reason, said)));
+        return failed(tidy(withLines(tagNotWrittenReason(!warnings.isEmpty()), said) +
+                           QLatin1Char('\n') + copyRemovedNote()));
+    }
+    case CopyVerdict::Result::Good:
+        break;
+    }
+    return place(job, warnings);
+}
+
+CopyOutcome StagedCopies::finishReadBack(const WriteJob& job, const QByteArray* printed) const
+{
+    const CopyVerdict verdict = judgeReadBack(m_tag, m_value, printed);
+    if (verdict.result == CopyVerdict::Result::Good)
+        return place(job, {});
+    discard(job);
+    return failed(verdict.tagMissing
+                      ? tagNotWrittenReason(false) + QLatin1Char('\n') + copyRemovedNote()
+                      : verdict.reason);
+}
+
+CopyOutcome StagedCopies::place(const WriteJob& job, const QStringList& warnings) const
+{
+    const QString staged = stagedPath(job);
+    QString why;
+    if (!copyPermissions(job.source, staged, &why)) {
+        fileops::removeFile(staged);
+        return failed(why);
+    }
+    bool taken = false;
+    if (moveWithoutReplacing(staged, job.output, &why, &taken))
+        return {CopyOutcome::Kind::Written, {}, tidy(warnings.join(QLatin1Char('\n')))};
+    fileops::removeFile(staged);
+    if (taken)
+        return failed(alreadyExistsReason(pathbytes::displayed(job.output),
+                                          pathbytes::displayed(job.source), false));
+    return {CopyOutcome::Kind::FolderFailed, why, {}};
+}
+
+void StagedCopies::discard(const WriteJob& job) const
+{
+    fileops::removeFile(stagedPath(job));
+}
+
+QString StagedCopies::tidy(QString text) const
+{
+    const QString shown = pathbytes::displayed(m_outputFolder);
+    text.replace(pathbytes::displayed(m_staging.path()), shown);
+    text.replace(QStringLiteral("./") + m_staging.name(), shown);
+    return text;
+}
+
+} // namespace bw

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tagwrite/writeplan.h"
+
+#include <QString>
+#include <QStringList>
+
+// What becomes of each file of a run once ExifTool is done with it: its
+// copy in the staging folder checked, given its source's permissions and
+// its real name, or removed, with the reason the user reads.
+namespace bw {
+
+class StagingFolder;
+struct TagOption;
+
+struct CopyOutcome {
+    enum class Kind {
+        Written,
+        Failed,
+        AskExifTool,  // a kind of file only ExifTool can read back
+        FolderFailed, // the output folder refused it: the reason is the system's
+    };
+    Kind kind = Kind::Failed;
+    QString reason;
+    QString warning;
+};
+
+class StagedCopies {
+public:
+    StagedCopies(const StagingFolder& staging, const WritePlan& plan, const TagOption& tag,
+                 QString value);
+
+    QString stagedPath(const WriteJob& job) const;
+    // Why the file cannot go to ExifTool at all; empty when it can.
+    QString precheck(const WriteJob& job) const;
+
+    // A file ExifTool finished, with what it said about it.
+    CopyOutcome finishWritten(const WriteJob& job, const QStringList& errors,
+                              const QStringList& said, const QStringList& warnings,
+                              int status) const;
+    // What `exiftool -b` printed of the copy's tag; null when nothing.
+    CopyOutcome finishReadBack(const WriteJob& job, const QByteArray* printed) const;
+    // Removes the file's staged copy, if any.
+    void discard(const WriteJob& job) const;
+
+    // The text with the staging folder named as the user knows it: the output folder.
+    QString tidy(QString text) const;
+
+private:
+    CopyOutcome place(const WriteJob& job, const QStringList& warnings) const;
+
+    const StagingFolder& m_staging;
+    QString m_outputFolder;
+    const TagOption& m_tag;
+    QString m_value;
+};
+
+} // namespace bw
