@@ -22,7 +22,6 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     int count() const { return int(m_paths.size()); }
-    const QString& path(int row) const { return m_paths.at(row); }
     const QStringList& paths() const { return m_paths; }
 
     void append(const QString& path);

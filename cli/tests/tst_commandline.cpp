@@ -1,4 +1,5 @@
 #include "tests/support/fileaccess.h"
+#include "tests/support/originals.h"
 #include "tests/support/scratchmount.h"
 #include "tests/support/toolfixtures.h"
 
@@ -195,7 +196,8 @@ void TestCommandLine::dryRunListsTheRunAndWritesNothing()
 
 void TestCommandLine::runWritesAndReportsFailures()
 {
-    const auto originals = snapshotFiles(m_src);
+    Originals originals;
+    originals.addFolder(m_src);
     const Result r = run({"--tag", "Artist", "--value", "Me \"quoted\"", "--output", m_out,
                           "--jobs", "2", m_src});
     QCOMPARE(r.exitCode, 1);
@@ -205,7 +207,7 @@ void TestCommandLine::runWritesAndReportsFailures()
     QVERIFY(r.err.contains("Progress: 3/3 files (100%)"));
     QCOMPARE(readTag(m_out + "/a.jpg", "Artist"), QString("Me \"quoted\""));
     QCOMPARE(readTag(m_out + "/b.jpg", "Artist"), QString("Me \"quoted\""));
-    QCOMPARE(snapshotFiles(m_src), originals);
+    BW_VERIFY_ORIGINALS(originals);
 }
 
 void TestCommandLine::folderWithExtensionAndAllWritten()
@@ -276,7 +278,8 @@ void TestCommandLine::signalStopsTheRunAndCleansUp()
     const QString a = m_dir->filePath("one/a.jpg");
     const QString half = m_dir->filePath("one/half-hang.jpg");
     QVERIFY(writeJpeg(a) && writeJpeg(half));
-    const auto originals = snapshotFiles(m_dir->filePath("one"));
+    Originals originals;
+    originals.addFolder(m_dir->filePath("one"));
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -295,7 +298,7 @@ void TestCommandLine::signalStopsTheRunAndCleansUp()
     QCOMPARE(folderEntries(m_out), QStringList({"a.jpg"}));
     for (qint64 pid : fakeToolPids(tools + "/exiftool"))
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
-    QCOMPARE(snapshotFiles(m_dir->filePath("one")), originals);
+    BW_VERIFY_ORIGINALS(originals);
 }
 
 void TestCommandLine::windowOptionsOpenTheWindow_data()

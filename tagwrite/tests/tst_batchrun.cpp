@@ -6,6 +6,7 @@
 #include "tagwrite/stagingfolder.h"
 #include "tests/support/fileaccess.h"
 #include "tests/support/scratchmount.h"
+#include "tests/support/originals.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QRegularExpression>
@@ -62,12 +63,11 @@ private slots:
 
 private:
     QString source(const QString& name, QSize size = {32, 24});
-    void verifyOriginalsUnchanged();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_src;
     QString m_out;
-    QHash<QString, QByteArray> m_originals;
+    Originals m_originals;
 };
 
 void TestBatchRun::initTestCase()
@@ -83,7 +83,7 @@ void TestBatchRun::init()
     m_src = m_dir->filePath("src");
     m_out = m_dir->filePath("out");
     QVERIFY(QDir().mkpath(m_src));
-    m_originals.clear();
+    m_originals = {};
 }
 
 QString TestBatchRun::source(const QString& name, QSize size)
@@ -92,14 +92,8 @@ QString TestBatchRun::source(const QString& name, QSize size)
     QDir().mkpath(QFileInfo(path).path());
     if (!writeJpeg(path, size))
         return {};
-    m_originals.insert(path, readBytes(path));
+    m_originals.add(path);
     return path;
-}
-
-void TestBatchRun::verifyOriginalsUnchanged()
-{
-    for (auto it = m_originals.cbegin(); it != m_originals.cend(); ++it)
-        QVERIFY2(readBytes(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 void TestBatchRun::writesTheValueVerbatim_data()
@@ -159,7 +153,7 @@ void TestBatchRun::writesTheValueVerbatim()
     QCOMPARE(run.summary.failed, 0);
     QVERIFY(QFileInfo::exists(m_out + "/a.jpg"));
     QCOMPARE(readTag(m_out + "/a.jpg", tag), value);
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::awkwardPathsArriveAsTheyAre()
@@ -188,7 +182,7 @@ void TestBatchRun::awkwardPathsArriveAsTheyAre()
     QCOMPARE(made, expected); // no stray staging file or expanded folder
     for (const QString& name : names)
         QCOMPARE(readTag(out + '/' + name, "XPTitle"), QString("T"));
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::outputFolderWithPercentSign()
@@ -203,7 +197,7 @@ void TestBatchRun::outputFolderWithPercentSign()
     QCOMPARE(made, QStringList({"a.jpg", "b%e.jpg"}));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList({"out %d %f %%", "src"}));
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::failuresKeepExifToolsWords()
@@ -212,10 +206,10 @@ void TestBatchRun::failuresKeepExifToolsWords()
     const QString truncated = source("truncated.jpg");
     QByteArray bytes = readBytes(truncated);
     QVERIFY(writeFile(truncated, bytes.left(bytes.size() / 3)));
-    m_originals[truncated] = readBytes(truncated);
+    m_originals.add(truncated);
     const QString text = m_src + "/text.jpg";
     QVERIFY(writeFile(text, "just some text\n"));
-    m_originals[text] = readBytes(text);
+    m_originals.add(text);
     const QString existing = source("existing.jpg");
     QVERIFY(QDir().mkpath(m_out));
     QVERIFY(writeFile(m_out + "/existing.jpg", "keep me"));
@@ -250,7 +244,7 @@ void TestBatchRun::failuresKeepExifToolsWords()
     QCOMPARE(readTag(m_out + "/good.jpg", "XPTitle"), QString("V"));
     QVERIFY(!QFileInfo::exists(m_out + "/truncated.jpg"));
     QVERIFY(!QFileInfo::exists(m_out + "/text.jpg"));
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::invalidDateIsAFailureAndLeavesNoCopy()
@@ -262,7 +256,7 @@ void TestBatchRun::invalidDateIsAFailureAndLeavesNoCopy()
     QVERIFY2(run.summary.failures.first().reason.contains("Invalid date/time"),
              qPrintable(run.summary.failures.first().reason));
     QVERIFY(!QFileInfo::exists(m_out + "/a.jpg"));
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::fileThatCannotHoldTheTag_data()
@@ -281,7 +275,7 @@ void TestBatchRun::fileThatCannotHoldTheTag()
     const QString gif = m_src + "/a.gif";
     QVERIFY(writeFile(gif, QByteArray::fromHex("47494638396101000100800000000000ffffff21f904010000"
                                                "00002c00000000010001000002024401003b")));
-    m_originals.insert(gif, readBytes(gif));
+    m_originals.add(gif);
     const RunRecord run = runBatch({{gif}, "Title", value, m_out});
     QVERIFY(run.finished);
     QCOMPARE(run.summary.written, written ? 1 : 0);
@@ -293,7 +287,7 @@ void TestBatchRun::fileThatCannotHoldTheTag()
         QVERIFY2(reason.contains("unchanged copy was removed"), qPrintable(reason));
         QCOMPARE(folderEntries(m_out), QStringList());
     }
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::outputNameTakenByAFolderOrALink_data()
@@ -328,7 +322,7 @@ void TestBatchRun::outputNameTakenByAFolderOrALink()
     QCOMPARE(readBytes(target), QByteArray("the link's file"));
     QVERIFY(QFileInfo(m_out + "/dangling.jpg").isSymLink());
     QVERIFY(!QFileInfo::exists(nowhere));
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::outputFolderIsTheFilesOwnFolder()
@@ -340,7 +334,7 @@ void TestBatchRun::outputFolderIsTheFilesOwnFolder()
     QVERIFY2(reason.contains("already exists"), qPrintable(reason));
     QVERIFY2(reason.contains("the file's own folder"), qPrintable(reason));
     QCOMPARE(folderEntries(m_src), QStringList({"a.jpg"}));
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::outputsDifferingOnlyInCaseShareAQueue()
@@ -390,7 +384,7 @@ void TestBatchRun::stopLetsRunningFilesFinishAndStartsNoMore()
     QCOMPARE(summary.written + summary.failed + summary.notStarted, 30);
     QCOMPARE(started, summary.written + summary.failed);
     QCOMPARE(int(QDir(m_out).entryList(QDir::Files).size()), summary.written);
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::emptyListAndUnknownTag()
@@ -430,7 +424,7 @@ void TestBatchRun::copiesThatAreNotWhatWasAskedFail()
     QFETCH(QString, says);
     const QString path = m_src + '/' + name;
     QVERIFY(name.endsWith(".jpg") ? writePhoto(path) : touch(path));
-    m_originals.insert(path, readBytes(path));
+    m_originals.add(path);
 
     const RunRecord run = runBatch({{path}, label, value, m_out});
     QVERIFY(run.finished);
@@ -439,7 +433,7 @@ void TestBatchRun::copiesThatAreNotWhatWasAskedFail()
     QVERIFY2(run.summary.failures.first().reason.contains(says),
              qPrintable(run.summary.failures.first().reason));
     QCOMPARE(folderEntries(m_out), QStringList());
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::tooLongValueSaysHowManyCharactersFit()
@@ -475,7 +469,7 @@ void TestBatchRun::privatePicturesStayPrivate()
                 == 0);
         QCOMPARE(int(info.st_mode & 0777), mode);
     }
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::warningsOfWrittenCopiesAreKept()
@@ -583,7 +577,8 @@ void TestBatchRun::outputFolderThatFailsStopsTheRun()
         rows << m_src + QString("/p%1.jpg").arg(i);
         QVERIFY(QFile::copy(rows.first(), rows.last()));
     }
-    const auto originals = snapshotFiles(m_src);
+    Originals originals;
+    originals.addFolder(m_src);
     std::unique_ptr<ScratchMount> disk;
     std::unique_ptr<WithoutAccessOverride> asAUser;
     if (options.isEmpty()) {
@@ -613,7 +608,7 @@ void TestBatchRun::outputFolderThatFailsStopsTheRun()
     QCOMPARE(int(copies.size()), run.summary.written);
     for (const QString& copy : copies)
         QCOMPARE(readTag(m_out + '/' + copy, "XPTitle"), QString("T"));
-    QCOMPARE(snapshotFiles(m_src), originals);
+    BW_VERIFY_ORIGINALS(originals);
 }
 
 void TestBatchRun::timeNotRunningDoesNotCount()

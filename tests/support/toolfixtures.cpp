@@ -216,18 +216,6 @@ RunRecord runBatch(const BatchRequest& request, BatchOptions options, int timeou
     return record;
 }
 
-QHash<QString, QByteArray> snapshotFiles(const QString& folder)
-{
-    QHash<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, readBytes(path));
-    }
-    return files;
-}
-
 QStringList folderEntries(const QString& folder)
 {
     QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |

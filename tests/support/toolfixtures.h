@@ -43,8 +43,6 @@ struct RunRecord {
 };
 RunRecord runBatch(const BatchRequest& request, BatchOptions options = {}, int timeoutMs = 30000);
 
-// Every regular file under the folder with its bytes, to prove them unchanged.
-QHash<QString, QByteArray> snapshotFiles(const QString& folder);
 // The names in a folder, hidden ones included, sorted.
 QStringList folderEntries(const QString& folder);
 

@@ -27,7 +27,7 @@ std::unique_ptr<QMimeData> localFiles(const QStringList& paths)
 } // namespace
 
 // Files and folders dragged from a file manager onto the list.
-class TestDragDrop : public QObject {
+class TestAddDropped : public QObject {
     Q_OBJECT
 
 private slots:
@@ -52,7 +52,7 @@ private:
     Qt::DropAction m_lastAction = Qt::IgnoreAction;
 };
 
-void TestDragDrop::init()
+void TestAddDropped::init()
 {
     m_window = std::make_unique<test::Window>();
     m_window->form->show();
@@ -61,12 +61,12 @@ void TestDragDrop::init()
     QVERIFY(m_list);
 }
 
-void TestDragDrop::cleanup()
+void TestAddDropped::cleanup()
 {
     m_window.reset();
 }
 
-bool TestDragDrop::drag(QMimeData* data, Qt::DropActions offered, Qt::DropAction proposed)
+bool TestAddDropped::drag(QMimeData* data, Qt::DropActions offered, Qt::DropAction proposed)
 {
     QWidget* target = m_list->viewport();
     const QPointF at(target->rect().center());
@@ -85,7 +85,7 @@ bool TestDragDrop::drag(QMimeData* data, Qt::DropActions offered, Qt::DropAction
     return move.isAccepted() && drop.isAccepted();
 }
 
-QStringList TestDragDrop::dropAndWait(const QStringList& paths)
+QStringList TestAddDropped::dropAndWait(const QStringList& paths)
 {
     const auto data = localFiles(paths);
     if (!drag(data.get()))
@@ -95,7 +95,7 @@ QStringList TestDragDrop::dropAndWait(const QStringList& paths)
     return m_window->rows();
 }
 
-void TestDragDrop::onlyLocalFilesAreAccepted_data()
+void TestAddDropped::onlyLocalFilesAreAccepted_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("accepted");
@@ -106,7 +106,7 @@ void TestDragDrop::onlyLocalFilesAreAccepted_data()
     QTest::newRow("local file among web addresses") << "mixed" << true;
 }
 
-void TestDragDrop::onlyLocalFilesAreAccepted()
+void TestAddDropped::onlyLocalFilesAreAccepted()
 {
     QFETCH(QString, kind);
     QFETCH(bool, accepted);
@@ -132,7 +132,7 @@ void TestDragDrop::onlyLocalFilesAreAccepted()
     QCOMPARE(m_window->files().count(), accepted ? 1 : 0);
 }
 
-void TestDragDrop::dropNeverReportsAMove()
+void TestAddDropped::dropNeverReportsAMove()
 {
     // A drag source that hears "moved" may delete the originals.
     const auto data = localFiles({"/somewhere/a.jpg"});
@@ -143,7 +143,7 @@ void TestDragDrop::dropNeverReportsAMove()
     QVERIFY(!drag(data.get(), Qt::MoveAction, Qt::MoveAction));
 }
 
-void TestDragDrop::droppedPathsKeepOrderAndForm()
+void TestAddDropped::droppedPathsKeepOrderAndForm()
 {
     QMimeData data;
     data.setUrls({QUrl("file:///b/second.jpg"), QUrl("file:///a/first.jpg"),
@@ -158,7 +158,7 @@ void TestDragDrop::droppedPathsKeepOrderAndForm()
     QCOMPARE(pathbytes::encode(paths.last()), QByteArray("/archive/caf\xe9.jpg"));
 }
 
-void TestDragDrop::filesAreAddedAsTheyAre()
+void TestAddDropped::filesAreAddedAsTheyAre()
 {
     QTemporaryDir dir;
     const QString jpeg = dir.path() + "/a.jpg", text = dir.path() + "/notes.txt",
@@ -171,7 +171,7 @@ void TestDragDrop::filesAreAddedAsTheyAre()
              QStringList({jpeg, text, tilde, jpeg, dir.path() + "/gone.jpg"}));
 }
 
-void TestDragDrop::folderGivesAllItsFilesInLevelOrder()
+void TestAddDropped::folderGivesAllItsFilesInLevelOrder()
 {
     QTemporaryDir dir;
     const QString f = dir.path() + "/F";
@@ -200,7 +200,7 @@ void TestDragDrop::folderGivesAllItsFilesInLevelOrder()
              QStringList({f + "/a.jpg"}));
 }
 
-void TestDragDrop::mixKeepsTheDragSourcesOrder()
+void TestAddDropped::mixKeepsTheDragSourcesOrder()
 {
     QTemporaryDir dir;
     const QString p = dir.path();
@@ -220,5 +220,5 @@ void TestDragDrop::mixKeepsTheDragSourcesOrder()
     QCOMPARE(m_window->rows(), QStringList({p + "/B/b1.jpg", p + "/B/sub/b2.jpg", p + "/A/a.jpg"}));
 }
 
-QTEST_MAIN(TestDragDrop)
-#include "tst_dragdrop.moc"
+QTEST_MAIN(TestAddDropped)
+#include "tst_adddropped.moc"

@@ -1,4 +1,5 @@
 #include "tagwrite/batchrun.h"
+#include "tests/support/originals.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@ using namespace bw::test;
 // Faults the real ExifTool cannot produce on demand, from a stand-in that
 // speaks its protocol: crashes, hangs, half-written copies, a file that
 // appears under the output's name while the copy is made.
-class TestFakeTool : public QObject {
+class TestBatchRunFaults : public QObject {
     Q_OBJECT
 
 private slots:
@@ -37,7 +38,7 @@ private:
     QString m_out;
 };
 
-void TestFakeTool::init()
+void TestBatchRunFaults::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_tool = m_dir->filePath("fake-exiftool");
@@ -48,7 +49,7 @@ void TestFakeTool::init()
     QVERIFY(QDir().mkpath(m_out));
 }
 
-QStringList TestFakeTool::makeSources(const QStringList& names)
+QStringList TestBatchRunFaults::makeSources(const QStringList& names)
 {
     QStringList rows;
     for (const QString& name : names) {
@@ -58,7 +59,7 @@ QStringList TestFakeTool::makeSources(const QStringList& names)
     return rows;
 }
 
-BatchOptions TestFakeTool::options() const
+BatchOptions TestBatchRunFaults::options() const
 {
     BatchOptions options;
     options.program = m_tool;
@@ -67,11 +68,12 @@ BatchOptions TestFakeTool::options() const
     return options;
 }
 
-void TestFakeTool::crashAndHangFailOneFileEachAndTheRunGoesOn()
+void TestBatchRunFaults::crashAndHangFailOneFileEachAndTheRunGoesOn()
 {
     const QStringList rows = makeSources({"a.jpg", "b-crash.jpg", "c.jpg", "d-hang.jpg", "e.jpg",
                                           "f-half-crash.jpg", "g-half-hang.jpg"});
-    const auto originals = snapshotFiles(m_src);
+    Originals originals;
+    originals.addFolder(m_src);
     BatchOptions options = this->options();
     options.timeLimitMs = [](qint64) { return 1500; };
 
@@ -92,7 +94,7 @@ void TestFakeTool::crashAndHangFailOneFileEachAndTheRunGoesOn()
     }
     // No half copy under its own name or a staging name.
     QCOMPARE(folderEntries(m_out), QStringList({"a.jpg", "c.jpg", "e.jpg"}));
-    QCOMPARE(snapshotFiles(m_src), originals);
+    BW_VERIFY_ORIGINALS(originals);
 
     // Each lost session was replaced while work was left, and no process outlived the run.
     const QList<qint64> pids = fakeToolPids(m_tool);
@@ -101,7 +103,7 @@ void TestFakeTool::crashAndHangFailOneFileEachAndTheRunGoesOn()
         QVERIFY2(processGone(pid), qPrintable(QString::number(pid)));
 }
 
-void TestFakeTool::answersSplitIntoPiecesAreJoined()
+void TestBatchRunFaults::answersSplitIntoPiecesAreJoined()
 {
     const QStringList rows = makeSources({"slow1.jpg", "slow2.jpg", "plain.jpg"});
     const RunRecord run = runBatch({rows, "Title", "T", m_out}, options());
@@ -110,10 +112,11 @@ void TestFakeTool::answersSplitIntoPiecesAreJoined()
     QCOMPARE(fakeToolPids(m_tool).size(), 1);
 }
 
-void TestFakeTool::fileThatAppearsMeanwhileIsNotReplaced()
+void TestBatchRunFaults::fileThatAppearsMeanwhileIsNotReplaced()
 {
     const QStringList rows = makeSources({"clash.jpg", "other.jpg"});
-    const auto originals = snapshotFiles(m_src);
+    Originals originals;
+    originals.addFolder(m_src);
     const RunRecord run = runBatch({rows, "Title", "T", m_out}, options());
     QVERIFY(run.finished);
     QCOMPARE(run.summary.written, 1);
@@ -122,13 +125,14 @@ void TestFakeTool::fileThatAppearsMeanwhileIsNotReplaced()
              qPrintable(run.summary.failures.first().reason));
     QCOMPARE(readBytes(m_out + "/clash.jpg"), QByteArray("another program's file"));
     QCOMPARE(folderEntries(m_out), QStringList({"clash.jpg", "other.jpg"}));
-    QCOMPARE(snapshotFiles(m_src), originals);
+    BW_VERIFY_ORIGINALS(originals);
 }
 
-void TestFakeTool::destroyingARunningRunLeavesNoProcessNorCopy()
+void TestBatchRunFaults::destroyingARunningRunLeavesNoProcessNorCopy()
 {
     const QStringList rows = makeSources({"a.jpg", "b-half-hang.jpg", "c.jpg"});
-    const auto originals = snapshotFiles(m_src);
+    Originals originals;
+    originals.addFolder(m_src);
     auto run = std::make_unique<BatchRun>(options());
     QVERIFY(run->start({rows, "Title", "T", m_out}));
     // a.jpg is written into the staging folder, and half of b's copy.
@@ -140,10 +144,10 @@ void TestFakeTool::destroyingARunningRunLeavesNoProcessNorCopy()
     const QList<qint64> pids = fakeToolPids(m_tool);
     QCOMPARE(pids.size(), 1);
     QTRY_VERIFY2(processGone(pids.first()), qPrintable(QString::number(pids.first())));
-    QCOMPARE(snapshotFiles(m_src), originals);
+    BW_VERIFY_ORIGINALS(originals);
 }
 
-void TestFakeTool::floodEndsTheSessionAndTheRunGoesOn()
+void TestBatchRunFaults::floodEndsTheSessionAndTheRunGoesOn()
 {
     const QStringList rows = makeSources({"a.jpg", "b-flood.jpg", "c.jpg"});
     BatchOptions options = this->options();
@@ -157,7 +161,7 @@ void TestFakeTool::floodEndsTheSessionAndTheRunGoesOn()
     QCOMPARE(folderEntries(m_out), QStringList({"a.jpg", "c.jpg"}));
 }
 
-void TestFakeTool::stopEndsACommandOnceItsFileIsDone()
+void TestBatchRunFaults::stopEndsACommandOnceItsFileIsDone()
 {
     // One command of six files, each taking a while: a stop does not wait
     // for all six, and never cuts a file short.
@@ -182,7 +186,7 @@ void TestFakeTool::stopEndsACommandOnceItsFileIsDone()
         QCOMPARE(readTag(m_out + '/' + copy, "XPTitle"), QString("T"));
 }
 
-void TestFakeTool::toolThatNeverWorksStopsTheRunWithOneMessage_data()
+void TestBatchRunFaults::toolThatNeverWorksStopsTheRunWithOneMessage_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("says");
@@ -194,7 +198,7 @@ void TestFakeTool::toolThatNeverWorksStopsTheRunWithOneMessage_data()
            "perl: warning: Setting locale failed.";
 }
 
-void TestFakeTool::toolThatNeverWorksStopsTheRunWithOneMessage()
+void TestBatchRunFaults::toolThatNeverWorksStopsTheRunWithOneMessage()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, says);
@@ -222,5 +226,5 @@ void TestFakeTool::toolThatNeverWorksStopsTheRunWithOneMessage()
     QCOMPARE(folderEntries(m_out), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestFakeTool)
-#include "tst_faketool.moc"
+QTEST_GUILESS_MAIN(TestBatchRunFaults)
+#include "tst_batchrunfaults.moc"

@@ -6,7 +6,7 @@
 
 using namespace bw;
 
-class TestFileList : public QObject {
+class TestFileListView : public QObject {
     Q_OBJECT
 
 private slots:
@@ -17,7 +17,7 @@ private slots:
     void clearKeepsHeader();
 };
 
-void TestFileList::rowsKeepOrderAndDuplicates()
+void TestFileListView::rowsKeepOrderAndDuplicates()
 {
     FileListModel model;
     model.append("/p/b.jpg");
@@ -29,7 +29,7 @@ void TestFileList::rowsKeepOrderAndDuplicates()
     QVERIFY(!model.remove(-1));
 }
 
-void TestFileList::deleteRemovesCurrentRowWhateverTheModifiers()
+void TestFileListView::deleteRemovesCurrentRowWhateverTheModifiers()
 {
     FileListModel model;
     model.append(QStringList{"a", "b", "c", "d"});
@@ -50,7 +50,7 @@ void TestFileList::deleteRemovesCurrentRowWhateverTheModifiers()
     QCOMPARE(model.paths(), QStringList({"c"}));
 }
 
-void TestFileList::deleteAndDoubleClickWithoutCurrentRowDoNothing()
+void TestFileListView::deleteAndDoubleClickWithoutCurrentRowDoNothing()
 {
     FileListModel model;
     FileListView view;
@@ -78,7 +78,7 @@ void TestFileList::deleteAndDoubleClickWithoutCurrentRowDoNothing()
     QCOMPARE(model.paths(), QStringList({"a", "b"}));
 }
 
-void TestFileList::otherKeysDoNothing()
+void TestFileListView::otherKeysDoNothing()
 {
     FileListModel model;
     model.append(QStringList{"a", "b"});
@@ -91,7 +91,7 @@ void TestFileList::otherKeysDoNothing()
     QCOMPARE(model.count(), 2);
 }
 
-void TestFileList::clearKeepsHeader()
+void TestFileListView::clearKeepsHeader()
 {
     FileListModel model;
     model.append(QStringList{"a", "b"});
@@ -103,5 +103,5 @@ void TestFileList::clearKeepsHeader()
     QCOMPARE(reset.count(), 1);
 }
 
-QTEST_MAIN(TestFileList)
-#include "tst_filelist.moc"
+QTEST_MAIN(TestFileListView)
+#include "tst_filelistview.moc"

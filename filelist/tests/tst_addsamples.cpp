@@ -8,7 +8,7 @@ using namespace bw;
 using bw::test::touch;
 
 // "Load Sample/Example Files" and the sample pictures shipped beside the program.
-class TestSamples : public QObject {
+class TestAddSamples : public QObject {
     Q_OBJECT
 
 private slots:
@@ -28,7 +28,7 @@ const QString kQuestion = "Would you like this software to open the folder where
 
 } // namespace
 
-void TestSamples::everyFileDirectlyInSamplesThenTheQuestion()
+void TestAddSamples::everyFileDirectlyInSamplesThenTheQuestion()
 {
     QTemporaryDir program;
     const QString samples = program.path() + "/Samples";
@@ -54,7 +54,7 @@ void TestSamples::everyFileDirectlyInSamplesThenTheQuestion()
     QCOMPARE(w.files().count(), 9);
 }
 
-void TestSamples::answerDecidesWhetherTheFolderOpens_data()
+void TestAddSamples::answerDecidesWhetherTheFolderOpens_data()
 {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("opens");
@@ -63,7 +63,7 @@ void TestSamples::answerDecidesWhetherTheFolderOpens_data()
     QTest::newRow("yes, but nothing opens it") << true << false;
 }
 
-void TestSamples::answerDecidesWhetherTheFolderOpens()
+void TestAddSamples::answerDecidesWhetherTheFolderOpens()
 {
     QFETCH(bool, yes);
     QFETCH(bool, opens);
@@ -86,7 +86,7 @@ void TestSamples::answerDecidesWhetherTheFolderOpens()
     }
 }
 
-void TestSamples::missingSamplesFolderStillAsks()
+void TestAddSamples::missingSamplesFolderStillAsks()
 {
     QTemporaryDir program;
     test::Window w(program.path());
@@ -98,7 +98,7 @@ void TestSamples::missingSamplesFolderStillAsks()
     QVERIFY(w.dialogs.messages().isEmpty());
 }
 
-void TestSamples::unreadableSamplesFolderGivesTheSystemsReason()
+void TestAddSamples::unreadableSamplesFolderGivesTheSystemsReason()
 {
     // A link that loops: the system's words, not a guess at them.
     QTemporaryDir program;
@@ -113,7 +113,7 @@ void TestSamples::unreadableSamplesFolderGivesTheSystemsReason()
     QVERIFY(boxes.first().text.contains("PushButton5_Click at line 100"));
 }
 
-void TestSamples::shippedSamplesAreRealPicturesWithExif()
+void TestAddSamples::shippedSamplesAreRealPicturesWithExif()
 {
     const QString programFolder = qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR");
     QVERIFY(!programFolder.isEmpty());
@@ -137,5 +137,5 @@ void TestSamples::shippedSamplesAreRealPicturesWithExif()
     QCOMPARE(values.first(), QString("Brindlewick"));
 }
 
-QTEST_MAIN(TestSamples)
-#include "tst_samples.moc"
+QTEST_MAIN(TestAddSamples)
+#include "tst_addsamples.moc"

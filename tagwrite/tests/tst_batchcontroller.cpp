@@ -7,6 +7,7 @@
 #include "tests/support/fakedialogs.h"
 #include "tests/support/testwindow.h"
 #include "tests/support/fileaccess.h"
+#include "tests/support/originals.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QComboBox>
@@ -26,7 +27,7 @@ using namespace bw;
 using namespace bw::test;
 
 // "Start Changing" through the window, every box answered by the fake.
-class TestStartChanging : public QObject {
+class TestBatchController : public QObject {
     Q_OBJECT
 
 private slots:
@@ -50,7 +51,6 @@ private slots:
 private:
     QStringList addFiles(int count, const QString& prefix = "f");
     QString makeSource(const QString& name);
-    void verifyOriginalsUnchanged();
     BatchSummary clickAndWait();
     QPushButton* button() const { return m_window->button("PushButton3"); }
     QProgressBar* bar() const { return m_window->bar(); }
@@ -62,41 +62,41 @@ private:
     std::unique_ptr<TestWindow> m_window;
     QString m_src;
     QString m_out;
-    QHash<QString, QByteArray> m_originals;
+    Originals m_originals;
 };
 
-void TestStartChanging::initTestCase()
+void TestBatchController::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY2(!exifTool().isEmpty(), "ExifTool is needed");
 }
 
-void TestStartChanging::init()
+void TestBatchController::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     // The program folder holds no ExifTool: the one on the PATH is used.
     m_window = std::make_unique<TestWindow>(m_dir->path());
     m_src = m_dir->filePath("src");
     m_out = m_dir->filePath("out");
-    m_originals.clear();
+    m_originals = {};
     text2()->setText(m_out);
 }
 
-void TestStartChanging::cleanup()
+void TestBatchController::cleanup()
 {
     m_window.reset();
 }
 
-QString TestStartChanging::makeSource(const QString& name)
+QString TestBatchController::makeSource(const QString& name)
 {
     const QString path = QDir::toNativeSeparators(m_src + '/' + name);
     QDir().mkpath(m_src);
     writeJpeg(path);
-    m_originals.insert(path, readBytes(path));
+    m_originals.add(path);
     return path;
 }
 
-QStringList TestStartChanging::addFiles(int count, const QString& prefix)
+QStringList TestBatchController::addFiles(int count, const QString& prefix)
 {
     QStringList rows;
     for (int i = 0; i < count; ++i)
@@ -105,13 +105,7 @@ QStringList TestStartChanging::addFiles(int count, const QString& prefix)
     return rows;
 }
 
-void TestStartChanging::verifyOriginalsUnchanged()
-{
-    for (auto it = m_originals.cbegin(); it != m_originals.cend(); ++it)
-        QVERIFY2(readBytes(it.key()) == it.value(), qPrintable(it.key()));
-}
-
-BatchSummary TestStartChanging::clickAndWait()
+BatchSummary TestBatchController::clickAndWait()
 {
     QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
     button()->click();
@@ -120,7 +114,7 @@ BatchSummary TestStartChanging::clickAndWait()
     return finished.first().first().value<BatchSummary>();
 }
 
-void TestStartChanging::emptyListSaysNoFilesAdded()
+void TestBatchController::emptyListSaysNoFilesAdded()
 {
     bar()->setValue(40);
     button()->click();
@@ -134,7 +128,7 @@ void TestStartChanging::emptyListSaysNoFilesAdded()
     QCOMPARE(m_window->form->mousePointer(), int(Form1::kDefaultPointer));
 }
 
-void TestStartChanging::emptyOrRelativeOutputFolderStartsNothing()
+void TestBatchController::emptyOrRelativeOutputFolderStartsNothing()
 {
     addFiles(1);
     for (const QString& folder : {QString(), QString("  "), QString("relative/out")}) {
@@ -148,7 +142,7 @@ void TestStartChanging::emptyOrRelativeOutputFolderStartsNothing()
     }
 }
 
-void TestStartChanging::missingToolStartsNothing()
+void TestBatchController::missingToolStartsNothing()
 {
     addFiles(1);
     const QByteArray path = qgetenv("PATH");
@@ -164,7 +158,7 @@ void TestStartChanging::missingToolStartsNothing()
     QVERIFY(!QFileInfo::exists(m_out));
 }
 
-void TestStartChanging::runWorksOnItsSnapshotAndEndsWithDone()
+void TestBatchController::runWorksOnItsSnapshotAndEndsWithDone()
 {
     const QStringList rows = addFiles(3);
     combo()->setCurrentText("Artist");
@@ -196,10 +190,10 @@ void TestStartChanging::runWorksOnItsSnapshotAndEndsWithDone()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(readTag(m_out + QString("/f%1.jpg").arg(i), "Artist"), QString("First \"value\""));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("elsewhere")));
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
-void TestStartChanging::failuresAreListedInTheDetails()
+void TestBatchController::failuresAreListedInTheDetails()
 {
     addFiles(1);
     const QString text = QDir::toNativeSeparators(m_dir->filePath("notes.jpg"));
@@ -214,10 +208,10 @@ void TestStartChanging::failuresAreListedInTheDetails()
     QVERIFY(box.details.contains(text));
     QVERIFY2(box.details.contains("Not a valid JPG"), qPrintable(box.details));
     QCOMPARE(readBytes(text), QByteArray("plain text"));
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
-void TestStartChanging::buttonStopsARunningRun()
+void TestBatchController::buttonStopsARunningRun()
 {
     addFiles(30);
     QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
@@ -234,10 +228,10 @@ void TestStartChanging::buttonStopsARunningRun()
     QVERIFY(m_window->dialogs.lastMessage().contains(QString("%1 not started").arg(summary.notStarted)));
     QCOMPARE(button()->text(), QString("Start Changing"));
     QCOMPARE(int(QDir(m_out).entryList(QDir::Files).size()), summary.written);
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
-void TestStartChanging::outputFolderThatCannotBeMadeStartsNothing()
+void TestBatchController::outputFolderThatCannotBeMadeStartsNothing()
 {
     addFiles(2);
     const QString blocker = m_dir->filePath("a file");
@@ -257,7 +251,7 @@ void TestStartChanging::outputFolderThatCannotBeMadeStartsNothing()
     QCOMPARE(m_window->form->mousePointer(), int(Form1::kDefaultPointer));
 }
 
-void TestStartChanging::closingTheWindowMidRunLeavesNothingBehind()
+void TestBatchController::closingTheWindowMidRunLeavesNothingBehind()
 {
     // The program folder's ExifTool comes first: here a stand-in that hangs
     // after half of a copy.
@@ -280,10 +274,10 @@ void TestStartChanging::closingTheWindowMidRunLeavesNothingBehind()
     for (qint64 pid : pids)
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
     QCOMPARE(m_window->dialogs.messages().size(), 0);
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
-void TestStartChanging::aSignalEndsTheWindowAsClosingDoes()
+void TestBatchController::aSignalEndsTheWindowAsClosingDoes()
 {
     const QString tool = m_dir->filePath("exiftool");
     QVERIFY(writeFakeExifTool(tool));
@@ -299,10 +293,10 @@ void TestStartChanging::aSignalEndsTheWindowAsClosingDoes()
     QCOMPARE(folderEntries(m_out), QStringList());
     for (qint64 pid : fakeToolPids(tool))
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
-void TestStartChanging::folderThatCannotTakeCopiesStartsNothing()
+void TestBatchController::folderThatCannotTakeCopiesStartsNothing()
 {
     addFiles(2);
     QVERIFY(QDir().mkpath(m_out));
@@ -322,7 +316,7 @@ void TestStartChanging::folderThatCannotTakeCopiesStartsNothing()
     QCOMPARE(folderEntries(m_out), QStringList());
 }
 
-void TestStartChanging::dateThatIsNotOneStartsNothing()
+void TestBatchController::dateThatIsNotOneStartsNothing()
 {
     addFiles(1);
     combo()->setCurrentText("Date and Time Taken");
@@ -336,7 +330,7 @@ void TestStartChanging::dateThatIsNotOneStartsNothing()
     QVERIFY(!QFileInfo::exists(m_out));
 }
 
-void TestStartChanging::stepNumbersInTheErrorReport_data()
+void TestBatchController::stepNumbersInTheErrorReport_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<int>("line");
@@ -364,7 +358,7 @@ public:
 
 } // namespace
 
-void TestStartChanging::stepNumbersInTheErrorReport()
+void TestBatchController::stepNumbersInTheErrorReport()
 {
     QFETCH(QString, situation);
     QFETCH(int, line);
@@ -410,8 +404,8 @@ void TestStartChanging::stepNumbersInTheErrorReport()
              qPrintable(reports.first()));
     if (m_window->form->batch()->isRunning())
         QVERIFY(finished.wait(30000));
-    verifyOriginalsUnchanged();
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
-QTEST_MAIN(TestStartChanging)
-#include "tst_startchanging.moc"
+QTEST_MAIN(TestBatchController)
+#include "tst_batchcontroller.moc"

@@ -50,7 +50,7 @@ struct Run {
 
 } // namespace
 
-class TestStartup : public QObject {
+class TestForm1Startup : public QObject {
     Q_OBJECT
 
 private slots:
@@ -70,7 +70,7 @@ private:
     QTemporaryDir m_program; // holds nothing: no skin, pointer or splash
 };
 
-void TestStartup::firstStartShowsTitleAndDesktopAndStoresTheFolder()
+void TestForm1Startup::firstStartShowsTitleAndDesktopAndStoresTheFolder()
 {
     IsolatedStore store;
     Run run(m_program.path());
@@ -88,7 +88,7 @@ void TestStartup::firstStartShowsTitleAndDesktopAndStoresTheFolder()
     QVERIFY(run.dialogs.shown.isEmpty());
 }
 
-void TestStartup::restartShowsTheRememberedChoices()
+void TestForm1Startup::restartShowsTheRememberedChoices()
 {
     IsolatedStore store;
     {
@@ -102,7 +102,7 @@ void TestStartup::restartShowsTheRememberedChoices()
     QCOMPARE(second.text2()->text(), QString("/srv/pictures/out/"));
 }
 
-void TestStartup::typedFolderIsStoredPerKeystroke()
+void TestForm1Startup::typedFolderIsStoredPerKeystroke()
 {
     IsolatedStore store;
     {
@@ -124,7 +124,7 @@ void TestStartup::typedFolderIsStoredPerKeystroke()
     QCOMPARE(next.text2()->text(), QString("/no such"));
 }
 
-void TestStartup::browseButtonFillsTheFolder_data()
+void TestForm1Startup::browseButtonFillsTheFolder_data()
 {
     QTest::addColumn<QString>("picked");
     QTest::addColumn<QString>("shown"); // empty: unchanged
@@ -137,7 +137,7 @@ void TestStartup::browseButtonFillsTheFolder_data()
     QTest::newRow("cancel") << QString() << QString();
 }
 
-void TestStartup::browseButtonFillsTheFolder()
+void TestForm1Startup::browseButtonFillsTheFolder()
 {
     QFETCH(QString, picked);
     QFETCH(QString, shown);
@@ -156,7 +156,7 @@ void TestStartup::browseButtonFillsTheFolder()
     QCOMPARE(store.stored("Text2").value_or("<none>"), expected);
 }
 
-void TestStartup::browseFailureIsReportedAtItsStep()
+void TestForm1Startup::browseFailureIsReportedAtItsStep()
 {
     IsolatedStore store;
     Run run(m_program.path());
@@ -177,7 +177,7 @@ void TestStartup::browseFailureIsReportedAtItsStep()
     QCOMPARE(window.text2()->text(), before);
 }
 
-void TestStartup::damagedStoreStartsWithDefaults_data()
+void TestForm1Startup::damagedStoreStartsWithDefaults_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("unreadable");
@@ -193,7 +193,7 @@ void TestStartup::damagedStoreStartsWithDefaults_data()
     QTest::newRow("unreadable") << QByteArray() << true << "Title" << true;
 }
 
-void TestStartup::damagedStoreStartsWithDefaults()
+void TestForm1Startup::damagedStoreStartsWithDefaults()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, unreadable);
@@ -215,7 +215,7 @@ void TestStartup::damagedStoreStartsWithDefaults()
     }
 }
 
-void TestStartup::failingStoreIsReportedOnce()
+void TestForm1Startup::failingStoreIsReportedOnce()
 {
     IsolatedStore store;
     Run run(m_program.path());
@@ -230,7 +230,7 @@ void TestStartup::failingStoreIsReportedOnce()
     QVERIFY(run.text2()->text().endsWith("abc")); // the window carries on
 }
 
-void TestStartup::withoutStoreNothingIsRemembered()
+void TestForm1Startup::withoutStoreNothingIsRemembered()
 {
     IsolatedStore store;
     test::TestWindow window(m_program.path());
@@ -240,7 +240,7 @@ void TestStartup::withoutStoreNothingIsRemembered()
     QVERIFY(!QFile::exists(store.file()));
 }
 
-void TestStartup::closingEndsTheProgramAndWritesNothing()
+void TestForm1Startup::closingEndsTheProgramAndWritesNothing()
 {
     IsolatedStore store;
     Run run(m_program.path());
@@ -256,5 +256,5 @@ void TestStartup::closingEndsTheProgramAndWritesNothing()
     QCOMPARE(store.readFile(), before);
 }
 
-QTEST_MAIN(TestStartup)
-#include "tst_startup.moc"
+QTEST_MAIN(TestForm1Startup)
+#include "tst_form1startup.moc"
