@@ -36,14 +36,6 @@ void ProcessWorker::start()
     QMetaObject::invokeMethod(this, &ProcessWorker::idle, Qt::QueuedConnection);
 }
 
-std::chrono::milliseconds ProcessWorker::limitOfFile(int file) const
-{
-    const auto& limits = m_command.fileLimits;
-    if (limits.isEmpty())
-        return std::chrono::milliseconds(60'000);
-    return limits.at(qBound(0, file, int(limits.size()) - 1));
-}
-
 void ProcessWorker::run(const ToolCommand& command)
 {
     Q_ASSERT(m_state == State::Idle);
@@ -73,7 +65,7 @@ void ProcessWorker::run(const ToolCommand& command)
 
     QByteArray input;
     const QStringList arguments = exiftoolargs::processArguments(command.arguments, &input);
-    m_deadline.start(limitOfFile(0));
+    m_deadline.start(m_command.limitOf(0));
     m_process->start(m_program, arguments);
     if (!input.isEmpty() && m_process->state() != QProcess::NotRunning) {
         m_process->write(input);
@@ -87,7 +79,7 @@ void ProcessWorker::read()
         return;
     const bool started = m_answer.addOut(m_process->readAllStandardOutput()) > 0;
     if (started)
-        m_deadline.start(limitOfFile(m_answer.filesStarted() - 1));
+        m_deadline.start(m_command.limitOf(m_answer.filesStarted() - 1));
     m_answer.addErr(m_process->readAllStandardError());
     if (m_answer.tooLong() && m_failure.isEmpty()) {
         m_failure = floodReason(m_answer.maxBytes());

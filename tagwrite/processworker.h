@@ -29,7 +29,6 @@ private:
 
     void read();
     void finish(const QString& failure, int status);
-    std::chrono::milliseconds limitOfFile(int file) const;
 
     QString m_program;
     QString m_workingFolder;

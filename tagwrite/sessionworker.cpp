@@ -85,16 +85,8 @@ void SessionWorker::run(const ToolCommand& command)
     m_outDone = m_errDone = false;
     m_status = -1;
     m_state = State::Busy;
-    m_deadline.start(limitOfFile(0));
+    m_deadline.start(m_command.limitOf(0));
     m_process->write(exiftoolargs::commandBlock(command.arguments, m_commandId));
-}
-
-std::chrono::milliseconds SessionWorker::limitOfFile(int file) const
-{
-    const auto& limits = m_command.fileLimits;
-    if (limits.isEmpty())
-        return std::chrono::milliseconds(60'000);
-    return limits.at(qBound(0, file, int(limits.size()) - 1));
 }
 
 void SessionWorker::interrupt(const QString& reason)
@@ -148,7 +140,7 @@ void SessionWorker::readOut()
     case State::Busy: {
         const bool started = m_answer.addOut(bytes) > 0;
         if (started)
-            m_deadline.start(limitOfFile(m_answer.filesStarted() - 1));
+            m_deadline.start(m_command.limitOf(m_answer.filesStarted() - 1));
         if (!m_outDone)
             m_outDone =
                 takeMarker(m_answer.out(), exiftoolargs::readyMarkerPrefix(m_commandId), nullptr);

@@ -47,7 +47,6 @@ private:
     void onError(QProcess::ProcessError error);
     void onDeadline();
     void setEnded();
-    std::chrono::milliseconds limitOfFile(int file) const;
     // What it printed that belongs to no command, kept for a message.
     void keepPrinted(const QByteArray& bytes);
     QByteArray printedSoFar() const;

@@ -11,6 +11,13 @@ constexpr int kPrintedLineLength = 300;
 
 } // namespace
 
+std::chrono::milliseconds ToolCommand::limitOf(int file) const
+{
+    if (fileLimits.isEmpty())
+        return std::chrono::milliseconds(60'000);
+    return fileLimits.at(qBound(0, file, int(fileLimits.size()) - 1));
+}
+
 void AnswerReader::clear()
 {
     m_out.clear();

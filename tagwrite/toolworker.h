@@ -18,6 +18,9 @@ struct ToolCommand {
     // The time each file may take, in the order ExifTool takes them. The
     // limit starts again as each file starts (ExifTool's -progress lines).
     QList<std::chrono::milliseconds> fileLimits;
+
+    // The limit of the file ExifTool began last (from 0); a minute without any.
+    std::chrono::milliseconds limitOf(int file) const;
 };
 
 struct ToolReply {

@@ -62,6 +62,9 @@ private:
     static QString program() { return qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + "/brindlewick"; }
     static QList<QJsonObject> readReport(const QString& file);
     QProcessEnvironment withFakeTool() const;
+    // one/a.jpg and one/half-hang.jpg into the output folder, one session,
+    // with the stand-in tool, which hangs after half a copy of the second.
+    bool startHangingRun(QProcess& process);
     static QString lastLine(const QString& text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -119,6 +122,18 @@ QProcessEnvironment TestCommandLine::withFakeTool() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PATH", tools + ':' + environment.value("PATH"));
     return environment;
+}
+
+bool TestCommandLine::startHangingRun(QProcess& process)
+{
+    const QString a = m_dir->filePath("one/a.jpg");
+    const QString half = m_dir->filePath("one/half-hang.jpg");
+    if (!QDir().mkpath(m_dir->filePath("one")) || !writeJpeg(a) || !writeJpeg(half))
+        return false;
+    process.setProcessEnvironment(withFakeTool());
+    process.start(program(), {"--tag", "Title", "--value", "v", "--output", m_out, "--jobs", "1",
+                              a, half});
+    return process.waitForStarted(10000);
 }
 
 QString TestCommandLine::lastLine(const QString& text)
@@ -269,22 +284,10 @@ void TestCommandLine::signalStopsTheRunAndCleansUp_data()
 void TestCommandLine::signalStopsTheRunAndCleansUp()
 {
     QFETCH(int, signal);
-    // A stand-in ExifTool on the PATH that hangs after half of a copy.
-    const QString tools = m_dir->filePath("tools");
-    QVERIFY(writeFakeExifTool(tools + "/exiftool"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PATH", tools + ':' + environment.value("PATH"));
-    QVERIFY(QDir().mkpath(m_dir->filePath("one")));
-    const QString a = m_dir->filePath("one/a.jpg");
-    const QString half = m_dir->filePath("one/half-hang.jpg");
-    QVERIFY(writeJpeg(a) && writeJpeg(half));
+    QProcess process;
+    QVERIFY(startHangingRun(process));
     Originals originals;
     originals.addFolder(m_dir->filePath("one"));
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + "/brindlewick",
-                  {"--tag", "Title", "--value", "v", "--output", m_out, "--jobs", "1", a, half});
     QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 2, 10000);
     QVERIFY(process.processId() > 0);
     ::kill(pid_t(process.processId()), signal);
@@ -296,7 +299,7 @@ void TestCommandLine::signalStopsTheRunAndCleansUp()
     QVERIFY2(err.contains("Stopped"), qPrintable(err));
     QCOMPARE(lastLine(err), QString("1 written, 1 failed"));
     QCOMPARE(folderEntries(m_out), QStringList({"a.jpg"}));
-    for (qint64 pid : fakeToolPids(tools + "/exiftool"))
+    for (qint64 pid : fakeToolPids(m_dir->filePath("tools/exiftool")))
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
     BW_VERIFY_ORIGINALS(originals);
 }
@@ -335,24 +338,13 @@ void TestCommandLine::windowOptionsOpenTheWindow()
 
 void TestCommandLine::killedRunLeavesNothingALaterRunTakesForAPicture()
 {
-    const QString tools = m_dir->filePath("tools");
-    QVERIFY(writeFakeExifTool(tools + "/exiftool"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PATH", tools + ':' + environment.value("PATH"));
-    QVERIFY(QDir().mkpath(m_dir->filePath("one")));
-    const QString a = m_dir->filePath("one/a.jpg");
-    const QString half = m_dir->filePath("one/half-hang.jpg");
-    QVERIFY(writeJpeg(a) && writeJpeg(half));
-
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + "/brindlewick",
-                  {"--tag", "Title", "--value", "v", "--output", m_out, "--jobs", "1", a, half});
+    QVERIFY(startHangingRun(process));
     QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 2, 10000);
     QVERIFY(process.processId() > 0);
     ::kill(pid_t(process.processId()), SIGKILL); // nothing can be cleaned up
     QVERIFY(process.waitForFinished(10000));
-    for (qint64 pid : fakeToolPids(tools + "/exiftool"))
+    for (qint64 pid : fakeToolPids(m_dir->filePath("tools/exiftool")))
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
     QCOMPARE(stagedCopies(m_out).size(), 2);
 
