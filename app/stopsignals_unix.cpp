@@ -59,12 +59,15 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
     g_owner = this;
     for (int fd : g_pipe)
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
+    for (int fd : g_pipe)
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
 
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    // Every request that has come, in order: a second one that came with the
+    // first is not left behind the first one's work.
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
-        if (::read(g_pipe[0], &byte, 1) == 1)
+        while (::read(g_pipe[0], &byte, 1) == 1)
             emit received(nameOf(byte));
     });
 
