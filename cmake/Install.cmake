@@ -13,12 +13,9 @@ if(UNIX AND NOT APPLE)
     install(FILES ${link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brindlewick RENAME copyright)
-
 set(CPACK_PACKAGE_NAME brindlewick)
 set(CPACK_PACKAGE_VENDOR "Brindlewick developers")
-set(CPACK_PACKAGE_CONTACT "Brindlewick developers <dev@brindlewick.org>")
+set(CPACK_PACKAGE_CONTACT ${BRINDLEWICK_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write one metadata tag into copies of many JPEG pictures")
 set(CPACK_PACKAGE_DESCRIPTION "Brindlewick writes one chosen metadata tag (the Windows title, \
 subject, keywords, author or comment field, or one of eight EXIF fields) with one value into \
