@@ -16,10 +16,12 @@ endif()
 set(CPACK_PACKAGE_NAME brindlewick)
 set(CPACK_PACKAGE_VENDOR "Brindlewick developers")
 set(CPACK_PACKAGE_CONTACT ${BRINDLEWICK_CONTACT})
+# The summary line, then the long description: its lines are kept as they are
+# (under 80 characters), a blank line parts paragraphs.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write one metadata tag into copies of many JPEG pictures")
-set(CPACK_PACKAGE_DESCRIPTION "Brindlewick writes one chosen metadata tag (the Windows title, \
-subject, keywords, author or comment field, or one of eight EXIF fields) with one value into \
-copies of many JPEG pictures in one run, through ExifTool. Originals are never changed.")
+set(description ${CMAKE_SOURCE_DIR}/data/debian/description)
+file(READ ${description} CPACK_PACKAGE_DESCRIPTION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${description})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
