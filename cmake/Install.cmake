@@ -4,6 +4,18 @@
 install(TARGETS brindlewick
     RUNTIME DESTINATION ${BRINDLEWICK_INSTALL_PROGRAM_DIR})
 
+if(UNIX AND NOT APPLE AND CMAKE_STRIP)
+    # A stripped program also loses the compiler's notes, as Debian's own
+    # packages do.
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BRINDLEWICK_INSTALL_PROGRAM_DIR}/brindlewick\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endif()
+
 if(UNIX AND NOT APPLE)
     # /usr/bin/brindlewick links to the program; the program resolves the link
     # to find the folder it lies in.
