@@ -4,6 +4,18 @@
 install(TARGETS brindlewick
     RUNTIME DESTINATION ${BRINDLEWICK_INSTALL_PROGRAM_DIR})
 
+if(UNIX AND NOT APPLE AND CMAKE_STRIP)
+    # A stripped program also loses the compiler's notes, as Debian's own
+    # packages do.
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BRINDLEWICK_INSTALL_PROGRAM_DIR}/brindlewick\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endif()
+
 if(UNIX AND NOT APPLE)
     # /usr/bin/brindlewick links to the program; the program resolves the link
     # to find the folder it lies in.
@@ -13,16 +25,15 @@ if(UNIX AND NOT APPLE)
     install(FILES ${link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brindlewick RENAME copyright)
-
 set(CPACK_PACKAGE_NAME brindlewick)
 set(CPACK_PACKAGE_VENDOR "Brindlewick developers")
-set(CPACK_PACKAGE_CONTACT "Brindlewick developers <dev@brindlewick.org>")
+set(CPACK_PACKAGE_CONTACT ${BRINDLEWICK_CONTACT})
+# The summary line, then the long description: its lines are kept as they are
+# (under 80 characters), a blank line parts paragraphs.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write one metadata tag into copies of many JPEG pictures")
-set(CPACK_PACKAGE_DESCRIPTION "Brindlewick writes one chosen metadata tag (the Windows title, \
-subject, keywords, author or comment field, or one of eight EXIF fields) with one value into \
-copies of many JPEG pictures in one run, through ExifTool. Originals are never changed.")
+set(description ${CMAKE_SOURCE_DIR}/data/debian/description)
+file(READ ${description} CPACK_PACKAGE_DESCRIPTION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${description})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)

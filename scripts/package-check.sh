@@ -2,6 +2,10 @@
 # Builds the Debian package from a configured build tree, unpacks it into a
 # scratch root and checks the installed program there: its version, that it
 # finds its own files beside itself, and one headless run on its samples.
+# Then the rest a Debian system expects: the manual page renders cleanly and
+# names every tag, the bash completion offers the labels after --tag, the
+# changelog is for this version, and lintian (when present) finds no error
+# or warning.
 #   scripts/package-check.sh BUILD_DIR
 set -eu
 build=$(realpath "$1")
@@ -21,7 +25,8 @@ for file in usr/lib/brindlewick/brindlewick usr/lib/brindlewick/HAND-M.CUR \
     usr/share/applications/org.brindlewick.Brindlewick.desktop \
     usr/share/metainfo/org.brindlewick.Brindlewick.metainfo.xml \
     usr/share/icons/hicolor/256x256/apps/org.brindlewick.Brindlewick.png \
-    usr/share/doc/brindlewick/copyright; do
+    usr/share/doc/brindlewick/copyright usr/share/doc/brindlewick/changelog.gz \
+    usr/share/man/man1/brindlewick.1.gz usr/share/bash-completion/completions/brindlewick; do
     [ -e "$root/$file" ] || fail "the package lacks /$file"
 done
 ls "$root"/usr/lib/brindlewick/Splash/* >/dev/null || fail "the package has no splash picture"
@@ -46,4 +51,50 @@ before=$(cd "$samples" && md5sum ./*)
 for copy in "$scratch"/out/*; do
     [ "$(exiftool -s3 -XPTitle "$copy")" = "Packaged" ] || fail "$copy lacks the title"
 done
-echo "package check: $(basename "$deb") installs, finds its files and writes its samples"
+
+# The labels as the program lists them, one a line.
+"$program" --list-tags | sed 's/^  //; s/  *[A-Za-z]*$//' > "$scratch/labels"
+[ "$(wc -l < "$scratch/labels")" -eq 13 ] || fail "--list-tags does not list thirteen labels"
+
+# The manual page renders without a warning, and names every label and
+# every option the help lists.
+manual="$root/usr/share/man/man1/brindlewick.1.gz"
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+    man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null) || fail "man cannot render the manual page"
+[ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
+LC_ALL=C.UTF-8 MANWIDTH=200 man -E ascii -l "$manual" 2>/dev/null > "$scratch/manual.txt"
+while IFS= read -r label; do
+    grep -qF "$label" "$scratch/manual.txt" || fail "the manual page lacks the label $label"
+done < "$scratch/labels"
+for option in $("$program" --help | grep -o -- '--[a-z-]*' | sort -u); do
+    grep -q -- "$option\b" "$scratch/manual.txt" || fail "the manual page lacks $option"
+done
+
+# The completion loads in bash and completes the labels after --tag, also
+# inside an opened quote.
+complete_tag() {
+    bash -c '
+        . /usr/share/bash-completion/bash_completion
+        . "$1" || exit 1
+        compopt() { :; } # bash takes it only from a completion it runs itself
+        COMP_WORDS=(brindlewick --tag "$2")
+        COMP_LINE="brindlewick --tag $2"
+        COMP_CWORD=2 COMP_POINT=${#COMP_LINE}
+        _brindlewick brindlewick "$2" --tag
+        printf "%s\n" "${COMPREPLY[@]}"' \
+        sh "$root/usr/share/bash-completion/completions/brindlewick" "$1"
+}
+[ "$(complete_tag '')" = "$(cat "$scratch/labels")" ] || fail "--tag does not complete the labels: $(complete_tag '')"
+[ "$(complete_tag "'Date and Time (")" = "$(grep -F 'Date and Time (' "$scratch/labels")" ] \
+    || fail "--tag does not complete a quoted label: $(complete_tag "'Date and Time (")"
+
+# The changelog's latest entry is this version.
+gunzip -c "$root/usr/share/doc/brindlewick/changelog.gz" > "$scratch/changelog"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$(dpkg-deb --field "$deb" Version)" ] \
+    || fail "the changelog's latest entry is not for version $(dpkg-deb --field "$deb" Version)"
+
+if command -v lintian >/dev/null 2>&1; then
+    lintian --fail-on error,warning "$deb" > "$scratch/lintian.log" 2>&1 \
+        || { cat "$scratch/lintian.log" >&2; fail "lintian finds errors or warnings"; }
+fi
+echo "package check: $(basename "$deb") installs, finds its files, writes its samples, has its manual page, completion and changelog"
