@@ -3,10 +3,12 @@
 # Runs as root, or through sudo; does nothing when everything is present.
 set -eu
 
-# file and dpkg-dev are what packaging the program for Debian needs.
+# file and dpkg-dev are what packaging the program for Debian needs;
+# g++-mingw-w64-x86-64-posix compiles the sources as Windows code in a test.
 PACKAGES="build-essential cmake ninja-build file dpkg-dev
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-libimage-exiftool-perl fonts-liberation xvfb xauth"
+libimage-exiftool-perl fonts-liberation xvfb xauth
+g++-mingw-w64-x86-64-posix"
 
 missing=""
 for package in $PACKAGES; do
