@@ -1,6 +1,6 @@
 #include "filelist/fsentry.h"
 
-#include <windows.h>
+#include <qt_windows.h>
 
 namespace bw::fsentry {
 
