@@ -4,9 +4,25 @@
 
 #include <qt_windows.h>
 
-#include <system_error>
-
 namespace bw {
+
+namespace {
+
+// The system's own words for an error, read as UTF-16 so that no letter of
+// the user's language is lost to the ANSI code page.
+QString systemMessage(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const QString message = length != 0 ? QString::fromWCharArray(text, length).trimmed()
+                                        : QStringLiteral("Windows error %1").arg(error);
+    ::LocalFree(text);
+    return message;
+}
+
+} // namespace
 
 bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, bool* taken)
 {
@@ -22,7 +38,7 @@ bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, 
     if (taken)
         *taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
     if (why)
-        *why = QString::fromLocal8Bit(std::system_category().message(int(error)).c_str());
+        *why = systemMessage(error);
     return false;
 }
 
