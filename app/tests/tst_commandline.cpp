@@ -222,6 +222,9 @@ void TestCommandLine::signalStopsTheRunAndCleansUp_data()
 
 void TestCommandLine::signalStopsTheRunAndCleansUp()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows cannot send SIGINT or SIGTERM to another process");
+#else
     QFETCH(int, signal);
     // A stand-in ExifTool on the PATH that hangs after half of a copy.
     const QString tools = m_dir->filePath("tools");
@@ -251,6 +254,7 @@ void TestCommandLine::signalStopsTheRunAndCleansUp()
     for (qint64 pid : fakeToolPids(tools + "/exiftool"))
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
     QCOMPARE(snapshotFiles(m_dir->filePath("one")), originals);
+#endif
 }
 
 void TestCommandLine::windowOptionsOpenTheWindow_data()
