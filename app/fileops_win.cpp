@@ -6,8 +6,6 @@
 
 #include <qt_windows.h>
 
-#include <system_error>
-
 namespace bw::fileops {
 
 namespace {

@@ -15,7 +15,7 @@ bool FileExists(const QString& path)
 
 QString FileNameFromPath(const QString& path, pathtext::Style style)
 {
-    const int cut = path.lastIndexOf(pathtext::separator(style));
+    const qsizetype cut = path.lastIndexOf(pathtext::separator(style));
     return cut < 0 ? path : path.mid(cut + 1);
 }
 

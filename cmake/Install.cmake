@@ -46,6 +46,34 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libimage-exiftool-perl, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+
+# Windows and macOS get the program folder as it is, with its own files
+# beside the program, instead of the Debian package.
+if(WIN32)
+    # What the build machine puts beside the program before packaging: the
+    # Qt libraries that windeployqt gathers, and ExifTool.
+    set(BRINDLEWICK_DEPLOY_DIR ${CMAKE_BINARY_DIR}/deploy CACHE PATH
+        "Folder whose contents are installed beside the program (Qt's libraries, ExifTool)")
+    install(DIRECTORY ${BRINDLEWICK_DEPLOY_DIR}/
+        DESTINATION ${BRINDLEWICK_INSTALL_PROGRAM_DIR} OPTIONAL)
+    set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION ${BRINDLEWICK_INSTALL_PROGRAM_DIR})
+    include(InstallRequiredSystemLibraries)
+
+    set(CPACK_GENERATOR ZIP NSIS)
+    unset(CPACK_PACKAGING_INSTALL_PREFIX)
+    set(CPACK_PACKAGE_INSTALL_DIRECTORY Brindlewick)
+    set(CPACK_PACKAGE_EXECUTABLES brindlewick Brindlewick)
+    set(CPACK_NSIS_DISPLAY_NAME Brindlewick)
+    set(CPACK_NSIS_PACKAGE_NAME Brindlewick)
+    set(CPACK_NSIS_URL_INFO_ABOUT ${PROJECT_HOMEPAGE_URL})
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+elseif(APPLE)
+    set(CPACK_GENERATOR DragNDrop)
+    unset(CPACK_PACKAGING_INSTALL_PREFIX)
+    set(CPACK_DMG_VOLUME_NAME Brindlewick)
+    # The licence is in the image; macOS no longer shows it as an agreement.
+    set(CPACK_DMG_SLA_USE_RESOURCE_FILE_LICENSE OFF)
+endif()
 include(CPack)
 
 # The package, unpacked into a scratch root, must run and find its own files.

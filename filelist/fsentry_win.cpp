@@ -1,8 +1,8 @@
 #include "filelist/fsentry.h"
 
-#include <windows.h>
+#include "app/fileops.h"
 
-#include <system_error>
+#include <qt_windows.h>
 
 namespace bw::fsentry {
 
@@ -11,7 +11,7 @@ ListResult forEachEntry(const QString& folder, Wanted wanted,
 {
     auto unreadable = [why](DWORD error) {
         if (why)
-            *why = QString::fromLocal8Bit(std::system_category().message(int(error)).c_str());
+            *why = fileops::errorText(int(error));
         return ListResult::Unreadable;
     };
     QString pattern = folder;

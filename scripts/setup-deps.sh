@@ -5,12 +5,13 @@ set -eu
 
 # file and dpkg-dev are what packaging the program for Debian needs; lintian,
 # man-db, groff-base and bash-completion are what checking the package needs;
+# g++-mingw-w64-x86-64-posix compiles the sources as Windows code in a test;
 # parallel runs the README's recipe for very large archives in the tests; Qt's
 # private headers let a test give the screen a work area smaller than itself.
 PACKAGES="build-essential cmake ninja-build file dpkg-dev
 qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins libgl-dev
 libimage-exiftool-perl fonts-liberation xvfb xauth parallel
-lintian man-db groff-base bash-completion"
+lintian man-db groff-base bash-completion g++-mingw-w64-x86-64-posix"
 
 missing=""
 for package in $PACKAGES; do

@@ -1,23 +1,14 @@
 #include "tagwrite/outputfiles.h"
 
+#include "app/fileops.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <qt_windows.h>
 
-#include <system_error>
-
 namespace bw {
-
-namespace {
-
-QString systemText(DWORD error)
-{
-    return QString::fromLocal8Bit(std::system_category().message(int(error)).c_str());
-}
-
-} // namespace
 
 bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, bool* taken)
 {
@@ -33,7 +24,7 @@ bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, 
     if (taken)
         *taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
     if (why)
-        *why = systemText(error);
+        *why = fileops::errorText(int(error));
     return false;
 }
 

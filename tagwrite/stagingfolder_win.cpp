@@ -1,5 +1,7 @@
 #include "tagwrite/stagingfolder.h"
 
+#include "app/fileops.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,8 +9,6 @@
 #include <QRegularExpression>
 
 #include <qt_windows.h>
-
-#include <system_error>
 
 namespace bw {
 
@@ -19,11 +19,6 @@ constexpr int kAttempts = 16;
 const wchar_t* wide(const QString& text)
 {
     return reinterpret_cast<const wchar_t*>(text.utf16());
-}
-
-QString systemText(DWORD error)
-{
-    return QString::fromLocal8Bit(std::system_category().message(int(error)).c_str());
 }
 
 // Open without sharing delete: while a run holds it, no other run can remove it.
@@ -84,7 +79,7 @@ std::unique_ptr<StagingFolder> StagingFolder::create(const QString& outputFolder
             new StagingFolder(path, name, lockPath, reinterpret_cast<qintptr>(lock)));
     }
     if (why)
-        *why = systemText(error);
+        *why = fileops::errorText(int(error));
     return nullptr;
 }
 
