@@ -2,6 +2,7 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/pathbytes.h"
+#include "app/programidentity.h"
 #include "app/selftest.h"
 #include "app/settings.h"
 #include "app/stopsignals.h"
@@ -12,17 +13,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void nameTheProgram()
-{
-    QCoreApplication::setApplicationName(QStringLiteral("Brindlewick"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvant"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(BRINDLEWICK_VERSION));
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     // With arguments the command line runs; it needs no display. Its paths
@@ -32,7 +22,7 @@ int main(int argc, char* argv[])
         arguments << bw::pathbytes::decode(QByteArray(argv[i]));
     if (bw::wantsCommandLine(arguments)) {
         QCoreApplication app(argc, argv);
-        nameTheProgram();
+        bw::nameTheProgram();
 #ifdef Q_OS_WIN
         arguments = QCoreApplication::arguments();
 #endif
@@ -40,19 +30,19 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
-    nameTheProgram();
+    bw::nameTheProgram();
     QApplication::setWindowIcon(bw::programIcon());
 
     bw::QtDialogs dialogs;
     bw::Settings settings;
-    bw::Form1 window({&dialogs, QCoreApplication::applicationDirPath(), &settings});
+    bw::Form1 window({&dialogs, bw::programFolder(), &settings});
     window.Form_Load();
     window.show();
 
     // Start-up smoke test: build and show the window, say what was found
     // beside the program, leave once the window is on screen.
     if (QCoreApplication::arguments().contains(QStringLiteral("--self-test"))) {
-        std::fputs(qPrintable(bw::selfTestReport(QCoreApplication::applicationDirPath())), stdout);
+        std::fputs(qPrintable(bw::selfTestReport(bw::programFolder())), stdout);
         bw::quitOnceOnScreen(window);
     }
 

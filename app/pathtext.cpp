@@ -66,4 +66,13 @@ bool isAbsolute(const QString& path, Style style)
            isSlash(path.at(2));
 }
 
+QString toNative(const QString& path, Style style)
+{
+    if (style == Style::Posix)
+        return path;
+    QString native = path;
+    native.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return native;
+}
+
 } // namespace bw::pathtext

@@ -24,6 +24,10 @@ QString joinRepaired(const QString& folder, const QString& name, Style style = n
 
 bool endsWithSeparator(const QString& path, Style style = nativeStyle());
 
+// The path with the platform's separator throughout: on Windows every "/"
+// becomes "\\", so that no row, output path or message mixes the two.
+QString toNative(const QString& path, Style style = nativeStyle());
+
 // "/..." on POSIX; "X:\...", "X:/..." or "\\server\..." on Windows. Text
 // only, without QDir's detour through QFileInfo, for lists of 100,000.
 bool isAbsolute(const QString& path, Style style = nativeStyle());

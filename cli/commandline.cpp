@@ -2,6 +2,7 @@
 
 #include "app/fileops.h"
 #include "app/helpers.h"
+#include "app/pathtext.h"
 #include "app/stopsignals.h"
 #include "cli/console.h"
 #include "cli/jsonreport.h"
@@ -82,7 +83,7 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
     const int total = int(rows.size());
     BatchRequest request{rows, QLatin1String(options.tag->label), options.value, options.output,
                          options.keepDates};
-    const Preflight check = preflight(request, QCoreApplication::applicationDirPath());
+    const Preflight check = preflight(request, pathtext::toNative(QCoreApplication::applicationDirPath()));
     if (!check.ok()) {
         QString text = check.message;
         if (check.problem == Preflight::Problem::FolderUnusable)

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "app/pathtext.h"
 #include "cli/console.h"
 #include "cli/windowoptions.h"
 #include "tagwrite/preflight.h"
@@ -134,7 +135,8 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
     const QString valueMistake = valueProblem(*options->tag, options->value);
     if (!valueMistake.isEmpty())
         return refuse(valueMistake);
-    options->output = parser.value(outputOption);
+    // Windows takes "/" too; what the program prints has "\\" throughout.
+    options->output = pathtext::toNative(parser.value(outputOption));
     if (options->output.trimmed().isEmpty())
         return refuse(QStringLiteral("No output folder given: add --output DIR."));
     if (parser.isSet(extOption)) {
@@ -160,7 +162,8 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         return refuse(QStringLiteral("--report takes a file name, or - for standard output."));
     options->keepDates = parser.isSet(keepDatesOption);
     options->dryRun = parser.isSet(dryRunOption);
-    options->paths = parser.positionalArguments();
+    for (const QString& path : parser.positionalArguments())
+        options->paths << pathtext::toNative(path);
     if (options->paths.isEmpty() && options->filesFrom.isEmpty())
         return refuse(QStringLiteral("No files given: name the files or folders to change, or "
                                      "read them with --files-from FILE."));

@@ -34,7 +34,7 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
         if (end < 0)
             end = bytes.size();
         if (end > start)
-            *paths << pathbytes::decode(bytes.constData() + start, end - start);
+            *paths << pathtext::toNative(pathbytes::decode(bytes.constData() + start, end - start));
         start = end + 1;
     }
     return true;

@@ -3,6 +3,9 @@
 
 install(TARGETS brindlewick
     RUNTIME DESTINATION ${BRINDLEWICK_INSTALL_PROGRAM_DIR})
+if(TARGET brindlewick-cli)
+    install(TARGETS brindlewick-cli RUNTIME DESTINATION ${BRINDLEWICK_INSTALL_PROGRAM_DIR})
+endif()
 
 if(UNIX AND NOT APPLE AND CMAKE_STRIP)
     # A stripped program also loses the compiler's notes, as Debian's own

@@ -41,16 +41,18 @@ QString stagedNameFor(const WriteJob& job)
 
 QString absolutePath(const QString& path, const QString& currentFolder)
 {
-    if (path.isEmpty() || pathtext::isAbsolute(path))
-        return path;
-    return pathtext::join(currentFolder, path);
+    const QString native = pathtext::toNative(path);
+    if (native.isEmpty() || pathtext::isAbsolute(native))
+        return native;
+    return pathtext::join(currentFolder, native);
 }
 
 QString outputDirectoryOf(const QString& outputFolder, const QString& currentFolder)
 {
     // The root repair happens where folder and name meet: the same for every name.
     const QString probe =
-        absolutePath(pathtext::joinRepaired(outputFolder, QStringLiteral("x")), currentFolder);
+        absolutePath(pathtext::joinRepaired(pathtext::toNative(outputFolder), QStringLiteral("x")),
+                     currentFolder);
     return folderPart(probe);
 }
 

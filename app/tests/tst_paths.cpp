@@ -18,6 +18,7 @@ private slots:
     void trailingSeparator();
     void fileNameFromPath_data();
     void fileNameFromPath();
+    void windowsTextHasBackslashesThroughout();
     void namesKeepTheirExactBytes_data();
     void namesKeepTheirExactBytes();
 };
@@ -97,6 +98,25 @@ void TestPaths::fileNameFromPath()
     QFETCH(int, style);
     QFETCH(QString, name);
     QCOMPARE(FileNameFromPath(path, Style(style)), name);
+}
+
+void TestPaths::windowsTextHasBackslashesThroughout()
+{
+    // Qt names the program's folder with "/" on Windows too; the sample rows
+    // built from it, and a path typed with "/", come out with "\\" only.
+    const QString program = pathtext::toNative("C:/Program Files/Brindlewick", Style::Windows);
+    QCOMPARE(program, QString("C:\\Program Files\\Brindlewick"));
+    const QString samples = pathtext::joinRepaired(program, "Samples", Style::Windows);
+    QCOMPARE(pathtext::join(samples, "forest-mist.jpg", Style::Windows),
+             QString("C:\\Program Files\\Brindlewick\\Samples\\forest-mist.jpg"));
+    QCOMPARE(pathtext::toNative("D:/Out/", Style::Windows), QString("D:\\Out\\"));
+    QCOMPARE(pathtext::joinRepaired(pathtext::toNative("D:/", Style::Windows), "a.jpg",
+                                    Style::Windows),
+             QString("D:\\a.jpg"));
+    QVERIFY(pathtext::isAbsolute("D:/Out", Style::Windows));
+    QVERIFY(!pathtext::isAbsolute("Out\\a.jpg", Style::Windows));
+    // POSIX names may hold a backslash: left as it is.
+    QCOMPARE(pathtext::toNative("/a\\b/c.jpg", Style::Posix), QString("/a\\b/c.jpg"));
 }
 
 void TestPaths::namesKeepTheirExactBytes_data()

@@ -1,0 +1,16 @@
+// The console program for the command line on Windows (brindlewick-cli.exe):
+// it prints to the console it was started from, waits, returns the status
+// and hears Ctrl+C. The window program cannot: Windows gives a program
+// linked for windows no console.
+
+#include "app/programidentity.h"
+#include "cli/commandline.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    bw::nameTheProgram();
+    return bw::runCommandLine(QCoreApplication::arguments());
+}
