@@ -1,10 +1,7 @@
 #include "tagwrite/processrelease.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QStringList>
 
 namespace bw {
 
@@ -21,19 +18,7 @@ public:
         // Each was killed: the wait is for the system to finish them off.
         for (QProcess* process : findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly))
             process->waitForFinished(1000);
-        removeFiles();
     }
-
-    void removeLater(const QString& path) { m_files << path; }
-
-    void removeFiles()
-    {
-        m_files.removeIf(
-            [](const QString& path) { return QFile::remove(path) || !QFileInfo::exists(path); });
-    }
-
-private:
-    QStringList m_files;
 };
 
 ReleasedProcesses* holder()
@@ -64,18 +49,7 @@ void killAndRelease(QProcess* process)
         return;
     }
     process->setParent(owner);
-    QObject::connect(process, &QProcess::finished, owner, [owner, process] {
-        process->deleteLater();
-        owner->removeFiles();
-    });
-}
-
-void removeOnceReleased(const QString& path)
-{
-    if (QFile::remove(path) || !QFileInfo::exists(path))
-        return;
-    if (ReleasedProcesses* owner = holder())
-        owner->removeLater(path);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
 
 } // namespace bw

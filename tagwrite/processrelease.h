@@ -1,7 +1,6 @@
 #pragma once
 
 class QProcess;
-class QString;
 
 namespace bw {
 
@@ -10,10 +9,5 @@ namespace bw {
 // ending when the application exits are waited for then, briefly, so that
 // none outlives the program.
 void killAndRelease(QProcess* process);
-
-// Removes a file now or, when a killed process still holds it open (as
-// Windows does not allow removing then), once the released processes have
-// ended.
-void removeOnceReleased(const QString& path);
 
 } // namespace bw

@@ -15,10 +15,6 @@ namespace bw {
 
 class StagingFolder {
 public:
-    // Names of this program's staging folders, their lock files and the
-    // staging files of earlier versions: never listed, never taken for pictures.
-    static bool isStagingName(const QString& name);
-
     // Makes one in the (existing) output folder. Null with the system's
     // reason when the folder does not let it.
     static std::unique_ptr<StagingFolder> create(const QString& outputFolder, QString* why);
