@@ -183,6 +183,25 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOptio
     return {CopyVerdict::Result::Good, {}, false};
 }
 
+QString decodeLenientUtf8(const QByteArray& bytes)
+{
+    QString text;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto b = uchar(bytes.at(i));
+        int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        length = int(qMin<qsizetype>(length, bytes.size() - i));
+        char32_t code = length == 1 ? b : b & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            code = (code << 6) | (uchar(bytes.at(i + k)) & 0x3F);
+        if (code > 0xFFFF)
+            text += QString::fromUcs4(&code, 1);
+        else
+            text += QChar(char16_t(code));
+        i += length;
+    }
+    return text;
+}
+
 CopyVerdict judgeReadBack(const TagOption& tag, const QString& value, const QByteArray* readBack)
 {
     if (value.isEmpty())
@@ -190,22 +209,7 @@ CopyVerdict judgeReadBack(const TagOption& tag, const QString& value, const QByt
                         : CopyVerdict{CopyVerdict::Result::Good, {}, false};
     if (!readBack)
         return missing();
-    // ExifTool prints a character beyond U+FFFF of a UTF-16 field as two
-    // separately encoded surrogates; decoded leniently they pair up again.
-    QString read;
-    for (qsizetype i = 0; i < readBack->size();) {
-        const auto b = uchar(readBack->at(i));
-        int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        length = int(qMin<qsizetype>(length, readBack->size() - i));
-        char32_t code = length == 1 ? b : b & (0x7F >> length);
-        for (int k = 1; k < length; ++k)
-            code = (code << 6) | (uchar(readBack->at(i + k)) & 0x3F);
-        if (code > 0xFFFF)
-            read += QString::fromUcs4(&code, 1);
-        else
-            read += QChar(char16_t(code));
-        i += length;
-    }
+    const QString read = decodeLenientUtf8(*readBack);
     auto withoutTrailingSpaces = [](QString text) {
         while (text.endsWith(QLatin1Char(' ')))
             text.chop(1);

@@ -27,6 +27,10 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOptio
 // The value as ExifTool stores it: a date keeps its date and time only.
 QString storedValue(const TagOption& tag, const QString& value);
 
+// ExifTool prints a character beyond U+FFFF of a UTF-16 field as two
+// surrogates, each UTF-8 encoded on its own; this decodes such text.
+QString decodeLenientUtf8(const QByteArray& bytes);
+
 // Compares ExifTool's own reading of the tag with the value, allowing for
 // what its reader changes: trailing spaces dropped, characters beyond U+FFFF
 // split. `readBack` is what `exiftool -b` printed; null when it found no tag.

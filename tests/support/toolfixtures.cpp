@@ -1,5 +1,7 @@
 #include "tests/support/toolfixtures.h"
 
+#include "tagwrite/copycheck.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -151,25 +153,6 @@ QByteArray runExifTool(const QStringList& arguments, int* exitCode)
     if (exitCode)
         *exitCode = process.exitCode();
     return process.readAllStandardOutput();
-}
-
-QString decodeLenientUtf8(const QByteArray& bytes)
-{
-    QString text;
-    for (qsizetype i = 0; i < bytes.size();) {
-        const auto b = uchar(bytes.at(i));
-        int length = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
-        length = int(qMin<qsizetype>(length, bytes.size() - i));
-        char32_t code = length == 1 ? b : b & (0x7f >> length);
-        for (int k = 1; k < length; ++k)
-            code = (code << 6) | (uchar(bytes.at(i + k)) & 0x3f);
-        if (code > 0xffff)
-            text += QString::fromUcs4(&code, 1);
-        else
-            text += QChar(char16_t(code));
-        i += length;
-    }
-    return text;
 }
 
 QJsonObject readTags(const QString& file, const QStringList& tags)

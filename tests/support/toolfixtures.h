@@ -28,9 +28,6 @@ QString exifTool();
 QByteArray runExifTool(const QStringList& arguments, int* exitCode = nullptr);
 // The tags of one file as `exiftool -j -b` reports them.
 QJsonObject readTags(const QString& file, const QStringList& tags);
-// ExifTool reads a character beyond U+FFFF of a UTF-16 field as two
-// surrogates, each UTF-8 encoded on its own; this decodes such text.
-QString decodeLenientUtf8(const QByteArray& bytes);
 // One tag's value as text, decoded as above when ExifTool gave it as base64.
 QString readTag(const QString& file, const QString& tag);
 
