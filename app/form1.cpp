@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/accessiblecombo.h"
 #include "app/appearance.h"
 #include "app/centerform.h"
 #include "app/dialogs.h"
@@ -16,6 +17,7 @@
 #include "tagwrite/tagtable.h"
 #include "ui_form1.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -31,6 +33,7 @@ Form1::Form1(const Services& services, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::Form1>()), m_services(services),
       m_files(new FileListModel(this))
 {
+    announceDropDownsByName();
     ui->setupUi(this);
 
     // A fixed frame that can be minimised but neither maximised nor resized.
@@ -52,6 +55,9 @@ Form1::Form1(const Services& services, QWidget* parent)
         button->setFont(buttonFont);
 
     ui->ListView1->setModel(m_files);
+    // A screen reader names each box by its label as well as by its own name.
+    ui->Label10->setBuddy(ui->Combo1);
+    ui->Label12->setBuddy(ui->Text1);
 
     m_batch = new BatchController(this);
     connect(m_batch, &BatchController::started, this, [this] {

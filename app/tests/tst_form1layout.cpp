@@ -2,6 +2,7 @@
 #include "filelist/filelistmodel.h"
 #include "tests/support/testwindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -75,6 +76,7 @@ private slots:
     void tagDropDownHoldsThirteenLabelsWithTitleChosen();
     void listHasOneColumn();
     void focusStartsInValueBoxAndTabsInOrder();
+    void screenReaderNamesEveryControl();
 
 private:
     std::unique_ptr<test::TestWindow> m_window;
@@ -194,6 +196,36 @@ void TestForm1Layout::focusStartsInValueBoxAndTabsInOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
+}
+
+void TestForm1Layout::screenReaderNamesEveryControl()
+{
+    // What a screen reader announces: the name, then the description.
+    const struct {
+        const char* control;
+        const char* name;
+    } names[] = {
+        {"Frame1", "Save Results To This Folder"}, {"Text2", "Output folder"},
+        {"PushButton6", "Choose the output folder"}, {"frav1", "Tag Options"},
+        {"Combo1", "Tag"}, {"Text1", "Value"}, {"Label10", "Tag:"}, {"Label12", "Value:"},
+        {"ListView1", "Files to change"}, {"ProgressBar1", "Progress Bar"},
+        {"PushButton1", "Add JPG File(s)"}, {"PushButton4", "Add All JPG(s) In Folder"},
+        {"PushButton3", "Start Changing"}, {"PushButton2", "Clear List"},
+        {"PushButton5", "Load Sample/Example Files"},
+    };
+    QCOMPARE(int(std::size(names)), int(std::size(kLayout)));
+    for (const auto& expected : names) {
+        auto* w = m_form->findChild<QWidget*>(expected.control);
+        QVERIFY2(w, expected.control);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        QVERIFY2(face, expected.control);
+        QCOMPARE(face->text(QAccessible::Name), QString(expected.name));
+        QVERIFY2(face->text(QAccessible::Description).size() > 10,
+                 expected.control);
+    }
+    QVERIFY(QAccessible::queryAccessibleInterface(m_form->findChild<QWidget*>("ListView1"))
+                ->text(QAccessible::Description)
+                .contains("full path"));
 }
 
 QTEST_MAIN(TestForm1Layout)

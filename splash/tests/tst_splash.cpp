@@ -4,6 +4,7 @@
 #include "tests/support/isolatedstore.h"
 #include "tests/support/testwindow.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,7 @@ class TestSplash : public QObject {
 private slots:
     void init();
     void layoutAtCreation();
+    void screenReaderNamesEveryControl();
     void firstPicture_data();
     void firstPicture();
     void showsTheFirstPictureFramedAndCentredThenHides();
@@ -115,6 +117,28 @@ void TestSplash::layoutAtCreation()
     auto* image = splash.findChild<QLabel*>("Image1");
     QCOMPARE(image->geometry(), QRect(8, 16, 81, 57));
     QVERIFY(image->pixmap().isNull());
+}
+
+void TestSplash::screenReaderNamesEveryControl()
+{
+    IsolatedStore store;
+    Settings settings;
+    Splash splash(settings);
+    const QStringList controls{"Check1", "Image1", "Line1", "Line2", "Line3", "Line4"};
+    QCOMPARE(splash.findChildren<QWidget*>().size(), controls.size());
+    for (const QString& control : controls) {
+        QAccessibleInterface* face =
+            QAccessible::queryAccessibleInterface(splash.findChild<QWidget*>(control));
+        QVERIFY2(face, qPrintable(control));
+        QVERIFY2(!face->text(QAccessible::Name).isEmpty(), qPrintable(control));
+        QVERIFY2(!face->text(QAccessible::Description).isEmpty(), qPrintable(control));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(splash.findChild<QWidget*>("Check1"))
+                 ->text(QAccessible::Name),
+             QString("Hide this at next startup"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(splash.findChild<QWidget*>("Image1"))
+                 ->text(QAccessible::Name),
+             QString("Start-up picture"));
 }
 
 void TestSplash::firstPicture_data()
