@@ -63,6 +63,7 @@ Form1::Form1(const Services& services, QWidget* parent)
     connect(m_batch, &BatchController::started, this, [this] {
         ui->ProgressBar1->setValue(0);
         ui->PushButton3->setText(BatchController::stopCaption());
+        lockForRun(true);
     });
     connect(m_batch, &BatchController::progressChanged, ui->ProgressBar1, &QProgressBar::setValue);
     connect(m_batch, &BatchController::stopping, this,
@@ -119,6 +120,16 @@ void Form1::Form_Load()
     ui->Text2->setText(settings ? settings->outputFolder() : GetDesktopFolder());
     ui->Text1->setFocus();
     noticeStoreProblem();
+}
+
+void Form1::lockForRun(bool locked)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui->PushButton1, ui->PushButton2, ui->PushButton4, ui->PushButton5, ui->Combo1,
+             ui->Text1, ui->Text2, ui->PushButton6})
+        control->setEnabled(!locked);
+    ui->ListView1->setLocked(locked);
+    m_filler->setHeld(locked);
 }
 
 void Form1::setMousePointer(int pointer)

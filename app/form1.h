@@ -75,6 +75,8 @@ private:
     void PushButton6_Click(); // "..." beside the output folder
     void ListView1_OLEDragDrop(const QStringList& paths);
     void runFinished(const BatchSummary& summary);
+    // While a run goes, nothing that changes the list, tag, value or folder can be used.
+    void lockForRun(bool locked);
     void folderAdded(const QStringList& unreadableFolders);
     void tellUnreadable(const QStringList& folders);
 

@@ -78,7 +78,8 @@ QStringList FileListView::droppedPaths(const QMimeData* data)
 void FileListView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete) {
-        removeSelectedRow();
+        if (!m_locked)
+            removeSelectedRow();
         event->accept();
         return;
     }
@@ -88,7 +89,7 @@ void FileListView::keyPressEvent(QKeyEvent* event)
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // Its first click has selected the row under the mouse, if there is one.
-    if (indexAt(event->position().toPoint()).isValid())
+    if (!m_locked && indexAt(event->position().toPoint()).isValid())
         removeSelectedRow();
     event->accept();
 }
@@ -98,7 +99,7 @@ bool FileListView::acceptDrag(QDropEvent* event)
     // Only a copy or a link is ever reported back: a drag source that hears
     // "moved" may delete the originals.
     const Qt::DropActions offered = event->possibleActions();
-    if (!droppedPaths(event->mimeData()).isEmpty()) {
+    if (!m_locked && !droppedPaths(event->mimeData()).isEmpty()) {
         if (offered & Qt::CopyAction) {
             event->setDropAction(Qt::CopyAction);
             event->accept();

@@ -25,6 +25,11 @@ public:
     // form; empty when it carries no local file.
     static QStringList droppedPaths(const QMimeData* data);
 
+    // While locked (a run goes), Delete, a double-click and drops change
+    // nothing; the list can still be scrolled and read.
+    void setLocked(bool locked) { m_locked = locked; }
+    bool isLocked() const { return m_locked; }
+
 signals:
     // Local files and folders dropped onto the list, in the drag source's order.
     void pathsDropped(const QStringList& paths);
@@ -39,6 +44,8 @@ protected:
 
 private:
     bool acceptDrag(QDropEvent* event);
+
+    bool m_locked = false;
 };
 
 } // namespace bw

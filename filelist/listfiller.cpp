@@ -3,6 +3,8 @@
 #include "app/pathtext.h"
 #include "filelist/filelistmodel.h"
 
+#include <utility>
+
 namespace bw {
 
 ListFiller::ListFiller(FileListModel* files, QObject* parent) : QObject(parent), m_files(files) {}
@@ -51,12 +53,26 @@ void ListFiller::addSamples(const QString& samplesFolder, const QStringList& nam
 void ListFiller::enqueue(QList<WalkItem> items, bool dropped)
 {
     auto* job = new WalkJob(std::move(items), this);
-    connect(job, &WalkJob::rowsReady, m_files,
-            qOverload<const QStringList&>(&FileListModel::append));
+    connect(job, &WalkJob::rowsReady, this, &ListFiller::deliver);
     connect(job, &WalkJob::finished, this, &ListFiller::walkFinished);
     m_walks.push_back({job, dropped});
     if (m_walks.size() == 1)
         job->start();
+}
+
+void ListFiller::setHeld(bool held)
+{
+    m_held = held;
+    if (!held)
+        m_files->append(std::exchange(m_heldRows, {}));
+}
+
+void ListFiller::deliver(const QStringList& rows)
+{
+    if (m_held)
+        m_heldRows += rows;
+    else
+        m_files->append(rows);
 }
 
 void ListFiller::walkFinished(const QStringList& unreadableFolders)

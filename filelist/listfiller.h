@@ -36,6 +36,10 @@ public:
     // ListFolderFiles() lists them), each joined to the folder as it is.
     void addSamples(const QString& samplesFolder, const QStringList& names);
 
+    // While held (a run goes), the rows of walks in progress wait and go to
+    // the end of the list when released, so the list shows what the run works on.
+    void setHeld(bool held);
+
     // Walks started and not yet finished.
     int pendingWalks() const { return int(m_walks.size()); }
 
@@ -53,9 +57,12 @@ private:
 
     void enqueue(QList<WalkItem> items, bool dropped);
     void walkFinished(const QStringList& unreadableFolders);
+    void deliver(const QStringList& rows);
 
     FileListModel* m_files;
     std::deque<Walk> m_walks; // the front one runs
+    bool m_held = false;
+    QStringList m_heldRows;
 };
 
 } // namespace bw

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/stopsignals.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/filelistview.h"
 #include "tagwrite/batchcontroller.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/testwindow.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +41,7 @@ private slots:
     void missingToolStartsNothing();
     void runWorksOnItsSnapshotAndEndsWithDone();
     void failuresAreListedInTheDetails();
+    void listCannotDriftDuringARun();
     void buttonStopsARunningRun();
     void outputFolderThatCannotBeMadeStartsNothing();
     void closingTheWindowMidRunLeavesNothingBehind();
@@ -209,6 +212,36 @@ void TestBatchController::failuresAreListedInTheDetails()
     QVERIFY2(box.details.contains("Not a valid JPG"), qPrintable(box.details));
     QCOMPARE(readBytes(text), QByteArray("plain text"));
     BW_VERIFY_ORIGINALS(m_originals);
+}
+
+void TestBatchController::listCannotDriftDuringARun()
+{
+    const QStringList rows = addFiles(3);
+    auto* list = m_window->form->findChild<FileListView*>("ListView1");
+    list->setCurrentIndex(m_window->files().index(0));
+    QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
+    const QStringList changers{"PushButton1", "PushButton2", "PushButton4", "PushButton5",
+                               "PushButton6", "Combo1",      "Text1",       "Text2"};
+    button()->click();
+    QVERIFY(m_window->form->batch()->isRunning());
+    for (const QString& name : changers)
+        QVERIFY2(!m_window->form->findChild<QWidget*>(name)->isEnabled(), qPrintable(name));
+    QVERIFY(button()->isEnabled());
+    m_window->click("PushButton2");
+    QTest::keyClick(list, Qt::Key_Delete);
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(rows.first())});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QSignalSpy dropsTaken(list, &FileListView::pathsDropped);
+    QCoreApplication::sendEvent(list->viewport(), &drop);
+    QCOMPARE(dropsTaken.size(), 0);
+    QCOMPARE(m_window->rows(), rows);
+
+    QVERIFY(finished.wait(30000));
+    for (const QString& name : changers)
+        QVERIFY2(m_window->form->findChild<QWidget*>(name)->isEnabled(), qPrintable(name));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(m_window->rows(), rows.mid(1));
 }
 
 void TestBatchController::buttonStopsARunningRun()
