@@ -2,6 +2,7 @@
 
 #include "app/pathtext.h"
 #include "filelist/fsentry.h"
+#include "filelist/nameorder.h"
 #include "filelist/wildcard.h"
 
 #include <set>
@@ -30,6 +31,7 @@ FolderListing ListFolderFiles(const QString& folder, const QString& pattern)
         },
         &listing.why);
     listing.readable = result != fsentry::ListResult::Unreadable;
+    sortByName(listing.names);
     return listing;
 }
 
@@ -52,19 +54,23 @@ void CollectSubfolders(QStringList& folders, bool recurse, QStringList* unreadab
         const QString parent = folders.at(next);
         QStringList found;
         QStringList names;
+        QStringList subfolders;
         const auto result = fsentry::forEachEntry(parent, wanted, [&](const fsentry::Entry& entry) {
-            if (entry.kind == fsentry::Kind::File) {
+            if (entry.kind == fsentry::Kind::File)
                 names.append(entry.name);
-                return;
-            }
-            if (entry.hidden)
-                return;
-            const QString path = parent + entry.name;
+            else if (!entry.hidden)
+                subfolders.append(entry.name);
+        });
+        // Files and sub-folders in name order, whatever order the file system keeps.
+        sortByName(names);
+        sortByName(subfolders);
+        for (const QString& name : std::as_const(subfolders)) {
+            const QString path = parent + name;
             const auto id = fsentry::folderId(path);
             if (id && !visited.insert(*id).second)
-                return;
+                continue;
             found.append(path + pathtext::separator());
-        });
+        }
         // The sub-folders an unreadable folder did show are still entered.
         folders.append(found);
         if (result == fsentry::ListResult::Unreadable)

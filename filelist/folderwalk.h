@@ -11,7 +11,7 @@
 namespace bw {
 
 struct FolderListing {
-    QStringList names; // bare names, in the file system's order
+    QStringList names; // bare names, in name order (nameorder.h)
     bool readable = true;
     QString why; // the system's reason, when not readable
 };
@@ -28,7 +28,8 @@ using FolderFiles = std::function<void(const QString& folder, const QStringList&
 
 // Appends every sub-folder of the folders the list holds on entry, at every
 // depth, level by level. Each entry ends in a separator and is its parent's
-// entry followed by the sub-folder's name. Hidden sub-folders are not
+// entry followed by the sub-folder's name; each folder's sub-folders and
+// files come in name order (nameorder.h). Hidden sub-folders are not
 // entered, and a real folder reached twice (through a link) is entered once.
 // Folders whose entries cannot be read go to `unreadable`. With `files`, each
 // folder's files are handed over in the same read, so that a walk reads every

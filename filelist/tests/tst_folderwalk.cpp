@@ -1,6 +1,7 @@
 #include "app/errorreport.h"
 #include "app/pathbytes.h"
 #include "filelist/folderwalk.h"
+#include "filelist/nameorder.h"
 #include "filelist/wildcard.h"
 #include "tests/support/fileaccess.h"
 
@@ -48,6 +49,9 @@ private slots:
     void wildcard_data();
     void wildcard();
     void rowsArriveInLevelOrder();
+    void nameOrder_data();
+    void nameOrder();
+    void eachFolderInNameOrder();
     void rowsAreFolderSeparatorName();
     void hiddenAndTildeNames();
     void namesStayIntact();
@@ -132,6 +136,45 @@ void TestFolderWalk::rowsArriveInLevelOrder()
     QVERIFY(a > 0 && b > 0);
     QCOMPARE(names(walkAll(r)).mid(2, 2),
              a < b ? QStringList({"a1", "b1"}) : QStringList({"b1", "a1"}));
+}
+
+void TestFolderWalk::nameOrder_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("digits as numbers") << "img2.jpg" << "img10.jpg";
+    QTest::newRow("long numbers") << "img999999999999999999.jpg" << "img1000000000000000000.jpg";
+    QTest::newRow("case does not count") << "apple.jpg" << "Banana.jpg";
+    QTest::newRow("capitals first when otherwise equal") << "IMG1.jpg" << "img1.jpg";
+    QTest::newRow("equal numbers: the exact text decides") << "img02.jpg" << "img2.jpg";
+    QTest::newRow("zeros do not make a number larger") << "img007.jpg" << "img8.jpg";
+    QTest::newRow("prefix first") << "img" << "img1";
+    QTest::newRow("digits before letters") << "1a" << "a1";
+    QTest::newRow("accented letters by case too") << "\u00e9t\u00e92" << "\u00c9T\u00c910";
+}
+
+void TestFolderWalk::nameOrder()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QVERIFY(nameLess(before, after));
+    QVERIFY(!nameLess(after, before));
+    QVERIFY(!nameLess(before, before));
+}
+
+void TestFolderWalk::eachFolderInNameOrder()
+{
+    QTemporaryDir dir;
+    const QString r = dir.path() + "/R";
+    // Made out of order, so that the listing order is not name order by luck.
+    for (const char* file : {"img10.jpg", "IMG1.jpg", "img2.jpg", "b.jpg", "A.jpg", "s10/x.jpg",
+                             "s9/y.jpg", "S1/z.jpg", "s9/t10/w.jpg", "s9/t9/v.jpg"})
+        QVERIFY(touch(r + "/" + file));
+    QCOMPARE(names(walkAll(r)), QStringList({"A.jpg", "b.jpg", "IMG1.jpg", "img2.jpg",
+                                             "img10.jpg", "z.jpg", "y.jpg", "x.jpg", "v.jpg",
+                                             "w.jpg"}));
+    QCOMPARE(ListFolderFiles(r, "*.jpg").names,
+             QStringList({"A.jpg", "b.jpg", "IMG1.jpg", "img2.jpg", "img10.jpg"}));
 }
 
 void TestFolderWalk::rowsAreFolderSeparatorName()
