@@ -27,4 +27,12 @@ QString GetDesktopFolder()
     return QDir::toNativeSeparators(desktop) + pathtext::separator();
 }
 
+QString dialogStartFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QFileInfo info(desktop);
+    return QDir::toNativeSeparators(!desktop.isEmpty() && info.isDir() ? info.absoluteFilePath()
+                                                                       : QDir::homePath());
+}
+
 } // namespace bw

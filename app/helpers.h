@@ -20,4 +20,8 @@ QString FileNameFromPath(const QString& path, pathtext::Style style = pathtext::
 // Empty when the platform knows no desktop folder.
 QString GetDesktopFolder();
 
+// Where the file and folder dialogs start: the desktop folder when there is
+// one, else the home folder; native form, without a trailing separator.
+QString dialogStartFolder();
+
 } // namespace bw

@@ -7,7 +7,7 @@ namespace bw {
 
 QString PickFolder(Dialogs& dialogs, QWidget* owner, const QString& prompt)
 {
-    return dialogs.pickFolder(owner, prompt, GetDesktopFolder());
+    return dialogs.pickFolder(owner, prompt, dialogStartFolder());
 }
 
 } // namespace bw

@@ -2,6 +2,7 @@
 
 #include "app/pathtext.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/wildcard.h"
 
 #include <utility>
 
@@ -25,8 +26,7 @@ void ListFiller::addFiles(const QStringList& paths)
 
 void ListFiller::addFolder(const QString& folder, const QString& extension)
 {
-    // "*" typed gives "*.*", which matches every name.
-    const WalkOptions options{QStringLiteral("*.") + extension, true};
+    const WalkOptions options{extensionPattern(extension), true};
     enqueue({WalkItem::folder(folder, options)}, false);
 }
 

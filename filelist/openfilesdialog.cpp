@@ -1,5 +1,7 @@
 #include "filelist/openfilesdialog.h"
 
+#include "app/helpers.h"
+
 #include <QAbstractItemView>
 #include <QDir>
 #include <QRegularExpression>
@@ -34,6 +36,7 @@ OpenFilesDialog::OpenFilesDialog(QWidget* parent, const QString& caption, const 
     setAcceptMode(QFileDialog::AcceptOpen);
     // AnyFile lets a typed name through; the views still select several files.
     setFileMode(QFileDialog::AnyFile);
+    setDirectory(dialogStartFolder());
     for (auto* view : findChildren<QAbstractItemView*>(QRegularExpression("^(listView|treeView)$")))
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
 

@@ -74,4 +74,16 @@ bool matchesWildcard(const QString& name, const QString& pattern)
     return false;
 }
 
+QString extensionPattern(const QString& typed)
+{
+    QString extension = typed;
+    if (extension.startsWith(QLatin1String("*.")))
+        extension.remove(0, 2);
+    else if (extension.startsWith(QLatin1Char('.')))
+        extension.remove(0, 1);
+    if (extension.isEmpty() || extension == QLatin1String("*"))
+        return QStringLiteral("*.*");
+    return QStringLiteral("*.") + extension;
+}
+
 } // namespace bw

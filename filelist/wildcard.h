@@ -10,4 +10,8 @@ namespace bw {
 // ("*.*" matches every name).
 bool matchesWildcard(const QString& name, const QString& pattern);
 
+// The pattern for an extension typed at the folder button's prompt: "jpg",
+// ".jpg" and "*.jpg" all give "*.jpg"; "*" (or "*.*") gives "*.*".
+QString extensionPattern(const QString& typed);
+
 } // namespace bw

@@ -150,7 +150,7 @@ void TestForm1Startup::browseButtonFillsTheFolder()
     QCOMPARE(run.dialogs.shown.size(), 1);
     QCOMPARE(run.dialogs.shown.first().kind, QString("folder"));
     QCOMPARE(run.dialogs.shown.first().text, QString("Please select folder:"));
-    QCOMPARE(run.dialogs.pickerStartFolders, QStringList({GetDesktopFolder()}));
+    QCOMPARE(run.dialogs.pickerStartFolders, QStringList({dialogStartFolder()}));
     const QString expected = shown.isEmpty() ? before : shown;
     QCOMPARE(run.text2()->text(), expected);
     QCOMPARE(store.stored("Text2").value_or("<none>"), expected);

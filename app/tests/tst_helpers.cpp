@@ -18,9 +18,25 @@ class TestHelpers : public QObject {
 private slots:
     void fileExists();
     void desktopFolderHasOneTrailingSeparator();
+    void dialogsStartAtTheDesktopElseHome();
     void centerFormCentresOnWholeScreen();
     void centerFormAllowsNegativeEdges();
 };
+
+void TestHelpers::dialogsStartAtTheDesktopElseHome()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    const QString withoutDesktop = dialogStartFolder();
+    QVERIFY(QDir().mkpath(home.filePath("Desktop")));
+    const QString withDesktop = dialogStartFolder();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(withoutDesktop, QDir::toNativeSeparators(home.path()));
+    QCOMPARE(withDesktop, QDir::toNativeSeparators(home.filePath("Desktop")));
+}
 
 void TestHelpers::fileExists()
 {

@@ -71,8 +71,8 @@ void TestAddFolder::questionsThenCancelDoesNothing()
     if (questions == 2) {
         QCOMPARE(w.dialogs.shown.last().kind, QString("folder"));
         QCOMPARE(w.dialogs.shown.last().text, QString("Please select folder:"));
-        // The picker starts at the desktop, not wherever the program runs.
-        QCOMPARE(w.dialogs.pickerStartFolders, QStringList({GetDesktopFolder()}));
+        // The picker starts at the desktop (or home), not wherever the program runs.
+        QCOMPARE(w.dialogs.pickerStartFolders, QStringList({dialogStartFolder()}));
     }
     QVERIFY(w.dialogs.messages().isEmpty());
     QCOMPARE(w.form->mousePointer(), int(Form1::kDefaultPointer));
@@ -127,6 +127,12 @@ void TestAddFolder::extensionRules_data()
         << QStringList{".hidden.jpg", "B.JPG", "README", "a.jpg", "a~b.jpg", "c.jpeg", "in.jpg",
                        "notes.txt", "été?.jpg"};
     QTest::newRow("tilde names skipped for doc") << "doc" << QStringList{};
+    for (const char* typed : {".jpg", "*.jpg", "*.JPG"})
+        QTest::newRow(typed) << typed
+            << QStringList{".hidden.jpg", "B.JPG", "a.jpg", "a~b.jpg", "in.jpg", "été?.jpg"};
+    QTest::newRow("star dot star is every name") << "*.*"
+        << QStringList{".hidden.jpg", "B.JPG", "README", "a.jpg", "a~b.jpg", "c.jpeg", "in.jpg",
+                       "notes.txt", "été?.jpg"};
 }
 
 void TestAddFolder::extensionRules()
