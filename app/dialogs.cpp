@@ -1,5 +1,6 @@
 #include "app/dialogs.h"
 
+#include "app/resultdialog.h"
 #include "filelist/openfilesdialog.h"
 
 #include <QDesktopServices>
@@ -78,6 +79,21 @@ QStringList QtDialogs::getOpenFileNames(QWidget* parent, const QString& caption,
 bool QtDialogs::openFolder(const QString& folder)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void QtDialogs::runResult(QWidget* parent, const RunResult& result)
+{
+    ResultDialog dialog(*this, result, parent);
+    dialog.exec();
+}
+
+QString QtDialogs::getSaveFileName(QWidget* parent, const QString& caption,
+                                   const QString& startPath)
+{
+    // Qt's dialog asks before it lets an existing file be chosen.
+    const QString file = QFileDialog::getSaveFileName(
+        parent, caption, startPath, QStringLiteral("Text files (*.txt);;All files (*)"));
+    return file.isEmpty() ? QString() : QDir::toNativeSeparators(file);
 }
 
 } // namespace bw

@@ -16,6 +16,16 @@ class Dialogs {
 public:
     enum class Icon { None, Information, Warning, Critical };
 
+    // How a run ended, as its result box shows it.
+    struct RunResult {
+        QString title;
+        QString text;
+        Icon icon = Icon::None;
+        QString details;          // every failure and warning, to read in full
+        QStringList failureLines; // one a failed file, with its reason: what "Save List..." writes
+        QString outputFolder;     // what "Open Folder" opens
+    };
+
     virtual ~Dialogs() = default;
 
     // An OK box. Details, when given, can be expanded, read in full and copied.
@@ -35,6 +45,13 @@ public:
                                          const QString& filters) = 0;
     // Opens the folder in the desktop's file browser; false when nothing could open it.
     virtual bool openFolder(const QString& folder) = 0;
+    // The result of a run, with "Open Folder" and, when any failed, a
+    // resizable view of the details with "Save List...".
+    virtual void runResult(QWidget* parent, const RunResult& result) = 0;
+    // A file name to save to, starting at startPath; the dialog itself asks
+    // before an existing file is replaced. Empty when cancelled.
+    virtual QString getSaveFileName(QWidget* parent, const QString& caption,
+                                    const QString& startPath) = 0;
 };
 
 // The real boxes and dialogs.
@@ -49,6 +66,9 @@ public:
     QStringList getOpenFileNames(QWidget* parent, const QString& caption,
                                  const QString& filters) override;
     bool openFolder(const QString& folder) override;
+    void runResult(QWidget* parent, const RunResult& result) override;
+    QString getSaveFileName(QWidget* parent, const QString& caption,
+                            const QString& startPath) override;
 };
 
 // Message texts keep the carriage returns they are built with; a label shows

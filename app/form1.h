@@ -96,6 +96,7 @@ private:
     int m_mousePointer = kDefaultPointer;
     int m_busyCount = 0;
     bool m_runBusy = false; // the run shows the busy pointer
+    QString m_runFolder;    // the output folder of the run going on
     std::optional<QCursor> m_handCursor;
     Splash* m_splash = nullptr;
     bool m_storeProblemShown = false;

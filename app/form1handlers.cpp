@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/errorreport.h"
 #include "app/form1.h"
+#include "app/pathbytes.h"
 #include "app/pathtext.h"
 #include "app/pickfolder.h"
 #include "filelist/filelistmodel.h"
@@ -138,7 +139,8 @@ void Form1::PushButton3_Click()
         return;
     }
 
-    trap.step(104, [this] {
+    trap.step(104, [&] {
+        m_runFolder = request.outputFolder;
         beginBusy();
         m_runBusy = true;
     });
@@ -165,8 +167,15 @@ void Form1::runFinished(const BatchSummary& summary)
     trap.step(150, [this] { ui->ProgressBar1->setValue(0); });
     trap.step(152, [&] {
         const bool clean = summary.failed == 0 && !summary.stopped && summary.warnings.isEmpty();
-        message(summaryMessage(summary), clean ? Dialogs::Icon::None : Dialogs::Icon::Warning,
-                runDetails(summary));
+        Dialogs::RunResult result;
+        result.title = QLatin1String(kAppTitle);
+        result.text = summaryMessage(summary);
+        result.icon = clean ? Dialogs::Icon::None : Dialogs::Icon::Warning;
+        result.details = runDetails(summary);
+        for (const FileResult& failure : summary.failures)
+            result.failureLines << fileLine(pathbytes::displayed(failure.source), failure.reason);
+        result.outputFolder = m_runFolder;
+        m_services.dialogs->runResult(this, result);
     });
 }
 

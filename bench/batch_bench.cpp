@@ -255,6 +255,8 @@ public:
     QString pickFolder(QWidget*, const QString&, const QString&) override { return {}; }
     QStringList getOpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
     bool openFolder(const QString&) override { return false; }
+    void runResult(QWidget*, const RunResult&) override {}
+    QString getSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
 // The longest gap between ticks of a 10 ms timer while the window runs a batch.

@@ -162,6 +162,8 @@ public:
     QString pickFolder(QWidget*, const QString&, const QString&) override { return m_folder; }
     QStringList getOpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
     bool openFolder(const QString&) override { return false; }
+    void runResult(QWidget*, const RunResult&) override {}
+    QString getSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
 
 private:
     QString m_folder;

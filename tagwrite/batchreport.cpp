@@ -52,9 +52,9 @@ QString summaryMessage(const BatchSummary& summary)
     } else if (summary.failed == 0) {
         text = QStringLiteral("Done.");
     } else {
-        text = QStringLiteral("Done. %1 written, %2 failed.\nSee the details for each failed file "
+        text = QStringLiteral("%1 written, %2 failed.\nSee the details for each failed file "
                               "and ExifTool's reason.")
-                   .arg(files(summary.written))
+                   .arg(summary.written)
                    .arg(summary.failed);
     }
     if (!summary.warnings.isEmpty())

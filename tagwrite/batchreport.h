@@ -7,7 +7,7 @@
 // The words with which a run reports its end, in the window and on the command line.
 namespace bw {
 
-// "Done." when every file was written; otherwise "Done." with the counts, or
+// "Done." when every file was written; otherwise the counts ("3 written, 2 failed."), or
 // "Stopped." with the counts and the files not started, or why the run
 // stopped itself. Copies written with ExifTool's warnings and unfinished
 // copies of earlier runs removed are mentioned.

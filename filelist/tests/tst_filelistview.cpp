@@ -11,11 +11,20 @@ class TestFileListView : public QObject {
 
 private slots:
     void rowsKeepOrderAndDuplicates();
+    void rowTooltipIsItsFullPath();
     void deleteRemovesCurrentRowWhateverTheModifiers();
     void deleteAndDoubleClickWithoutCurrentRowDoNothing();
     void otherKeysDoNothing();
     void clearKeepsHeader();
 };
+
+void TestFileListView::rowTooltipIsItsFullPath()
+{
+    FileListModel model;
+    const QString path = "/a/very/long/folder/name/that/the/column/cannot/show/in/full/a.jpg";
+    model.append(path);
+    QCOMPARE(model.data(model.index(0), Qt::ToolTipRole).toString(), path);
+}
 
 void TestFileListView::rowsKeepOrderAndDuplicates()
 {

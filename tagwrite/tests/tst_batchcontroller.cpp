@@ -206,7 +206,11 @@ void TestBatchController::failuresAreListedInTheDetails()
     const BatchSummary summary = clickAndWait();
     QVERIFY2(summary.failed == 1, qPrintable(m_window->dialogs.messages().last().details));
     const FakeDialogs::Shown box = m_window->dialogs.messages().last();
-    QVERIFY(box.text.startsWith("Done. 1 file written, 1 failed."));
+    QVERIFY2(box.text.startsWith("1 written, 1 failed."), qPrintable(box.text));
+    const Dialogs::RunResult result = m_window->dialogs.runResults.last();
+    QCOMPARE(result.outputFolder, m_out);
+    QCOMPARE(result.failureLines.size(), 1);
+    QVERIFY(result.failureLines.first().startsWith(text + ": "));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
     QVERIFY(box.details.contains(text));
     QVERIFY2(box.details.contains("Not a valid JPG"), qPrintable(box.details));

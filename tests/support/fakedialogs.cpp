@@ -59,4 +59,17 @@ bool FakeDialogs::openFolder(const QString& folder)
     return openFolderResult;
 }
 
+void FakeDialogs::runResult(QWidget* parent, const RunResult& result)
+{
+    runResults << result;
+    message(parent, result.title, result.text, result.icon, result.details);
+}
+
+QString FakeDialogs::getSaveFileName(QWidget*, const QString& caption, const QString& startPath)
+{
+    saveStartPaths << startPath;
+    shown << Shown{QStringLiteral("save"), caption, {}, Icon::None, {}};
+    return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+}
+
 } // namespace bw::test

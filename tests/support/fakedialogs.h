@@ -29,6 +29,9 @@ public:
     QStringList openedFolders;
     QStringList pickerStartFolders; // where each folder picker began
     bool openFolderResult = true;
+    QList<RunResult> runResults; // also kept in `shown` as messages
+    QStringList saveAnswers;
+    QStringList saveStartPaths;
     // Runs while a message box would be on screen.
     std::function<void(const Shown&)> onMessage;
 
@@ -45,6 +48,9 @@ public:
     QStringList getOpenFileNames(QWidget* parent, const QString& caption,
                                  const QString& filters) override;
     bool openFolder(const QString& folder) override;
+    void runResult(QWidget* parent, const RunResult& result) override;
+    QString getSaveFileName(QWidget* parent, const QString& caption,
+                            const QString& startPath) override;
 };
 
 } // namespace bw::test
