@@ -54,7 +54,7 @@ env HOME=/home/robin XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch
     PROGRAM="$program" OUT="$out" SCRATCH="$scratch" \
     xvfb-run -a -s "-screen 0 1024x768x24" "$scratch/shoot.sh"
 # A finished run: the samples listed, a title typed, two copies already in the
-# output folder, the closing message with its details open. The window stands
+# output folder, the result box with every failure listed. The window stands
 # centred on the 1024x768 screen, so its controls are clicked where they are.
 samples=$(dirname "$program")/Samples
 mkdir -p "$scratch/run-config" "$scratch/Edited"
@@ -74,11 +74,19 @@ sleep 0.5
 xdotool mousemove 450 420 click 1   # the value box
 xdotool type --delay 20 "Harbour walk, autumn 2026"
 xdotool mousemove 500 575 click 1   # Start Changing
-sleep 4
-xdotool mousemove 646 363 click 1   # Show Details...
-sleep 1
+sleep 5
+# The result box: the viewable window titled Brindlewick that is not the main window.
 import -window root "$SCRATCH/screen.png"
-convert "$SCRATCH/screen.png" -crop 536x496+244+136 +repage "$OUT/run-with-failures.png"
+for id in $(xwininfo -root -tree | awk '/"Brindlewick"/ { print $1 }'); do
+    info=$(xwininfo -id "$id")
+    echo "$info" | grep -q "IsViewable" || continue
+    w=$(echo "$info" | awk '/Width:/ { print $2 }')
+    [ "$w" -eq 536 ] && continue
+    x=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
+    y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
+    h=$(echo "$info" | awk '/Height:/ { print $2 }')
+    convert "$SCRATCH/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$OUT/run-with-failures.png"
+done
 kill "$program_pid"
 INNER
 chmod +x "$scratch/run.sh"
