@@ -1,3 +1,5 @@
+#include "filelist/filelistmodel.h"
+#include "filelist/listfiller.h"
 #include "filelist/walkjob.h"
 
 #include "tests/support/files.h"
@@ -46,7 +48,26 @@ private slots:
     void itemsKeepTheirOrder();
     void manyRowsArriveInFewBatchesInOrder();
     void cancelStopsSignalsAndDestroyWaits();
+    void heldRowsWaitForTheRelease();
 };
+
+void TestWalkJob::heldRowsWaitForTheRelease()
+{
+    QTemporaryDir dir;
+    for (const char* file : {"b.jpg", "a.jpg", "sub/c.jpg"})
+        QVERIFY(touch(dir.path() + "/" + file));
+    FileListModel files;
+    files.append("/first.jpg");
+    ListFiller filler(&files);
+    QSignalSpy added(&filler, &ListFiller::folderAdded);
+    filler.setHeld(true); // a run has started
+    filler.addFolder(dir.path(), "jpg");
+    QVERIFY(added.wait(10000));
+    QCOMPARE(files.paths(), QStringList({"/first.jpg"}));
+    filler.setHeld(false);
+    QCOMPARE(files.paths(), QStringList({"/first.jpg", dir.path() + "/a.jpg", dir.path() + "/b.jpg",
+                                         dir.path() + "/sub/c.jpg"}));
+}
 
 void TestWalkJob::itemsKeepTheirOrder()
 {
