@@ -11,15 +11,69 @@
 #include "cli/progressprinter.h"
 #include "tagwrite/batchreport.h"
 #include "tagwrite/batchrun.h"
+#include "tagwrite/exactdates.h"
 #include "tagwrite/failurereasons.h"
+#include "tagwrite/outputfiles.h"
 #include "tagwrite/preflight.h"
 #include "tagwrite/tagtable.h"
 
 #include <QCoreApplication>
+#include <QDir>
+
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <set>
 
 namespace bw {
 
 namespace {
+
+// How a signal's name arrives from StopSignals, as its number; 0 on Windows.
+int signalNumber(const QString& name)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return 0;
+#else
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        if (name == QLatin1String("SIG") + QLatin1String(sigabbrev_np(number)))
+            return number;
+    }
+    return 0;
+#endif
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" | "));
+    text.replace(QLatin1Char('\n'), QLatin1String(" | "));
+    return text;
+}
+
+// Every way out: what could not be written is said where it still can be
+// and fails the run; a run ended by a signal ends by it again, once it has
+// cleaned up, so that a shell sees 128+n and its loop stops.
+int finished(int status, int stoppedBy = 0)
+{
+    console::flushOut();
+    if (console::outError() != 0) {
+        console::errLine(QStringLiteral("brindlewick: standard output could not be written: %1.")
+                             .arg(fileops::errorText(console::outError())));
+        status = qMax(status, int(kSomeFailed));
+    }
+    if (console::errError() != 0)
+        status = qMax(status, int(kSomeFailed));
+#ifndef Q_OS_WIN
+    if (stoppedBy != 0) {
+        std::signal(stoppedBy, SIG_DFL);
+        std::raise(stoppedBy);
+    }
+#else
+    Q_UNUSED(stoppedBy);
+#endif
+    return status;
+}
 
 QString noFilesMessage()
 {
@@ -55,30 +109,56 @@ QList<FileResult> plannedRows(const QStringList& rows, const QString& output)
     return planned;
 }
 
-// Line by line as planWrite() would plan them, folder by folder as the walk
-// finds them: a list of 100,000 takes about as long as find takes to list it.
+// Row by row as the run would plan them, folder by folder as the walk finds
+// them, each checked as the run checks it before ExifTool is asked; a line
+// that would fail says why after a second tab.
 int dryRun(const CommandLineOptions& options, const QStringList& paths, const WalkOptions& walk)
 {
-    const QString current = fileops::currentFolder();
-    const QByteArray folder = '\t' + console::bytesOf(outputDirectoryOf(options.output, current));
     QStringList unreadable;
     qsizetype listed = 0;
+    bool anyFails = false;
+    bool lost = false;
+    const char end = options.nullSeparated ? '\0' : '\n';
+    std::set<QString> outputs;
+    std::map<QString, QString> folders; // folder: its problem
     console::OutLines lines;
-    forEachRow(paths, walk, &unreadable, [&](const QStringList& rows) {
-        for (const QString& row : rows)
-            lines << absolutePath(row, current) << folder << FileNameFromPath(row) << '\n';
-        listed += rows.size();
-    });
+    forEachRow(
+        paths, walk, &unreadable,
+        [&](const QStringList& rows) {
+            const WritePlan plan = planWrite(rows, options.output, options.keepFoldersBase);
+            for (const WriteJob& job : plan.jobs) {
+                const QString folder =
+                    job.output.left(job.output.lastIndexOf(pathtext::separator()) + 1);
+                auto known = folders.find(folder);
+                if (known == folders.end())
+                    known = folders.emplace(folder, folderProblem(folder)).first;
+                QString problem = known->second;
+                if (problem.isEmpty())
+                    problem = predictedProblem(job);
+                if (problem.isEmpty() && !outputs.insert(job.groupKey).second)
+                    problem = QStringLiteral("Its output name is listed before it.");
+                lines << job.source << '\t' << job.output;
+                if (!problem.isEmpty()) {
+                    anyFails = true;
+                    lines << QStringLiteral("\tfails: ")
+                          << problem.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                }
+                lines << end;
+            }
+            listed += rows.size();
+            lost = console::outError() != 0;
+        },
+        &lost);
     lines.flush();
     for (const QString& name : std::as_const(unreadable))
-        console::errLine(QStringLiteral("Could not read the folder %1").arg(name));
-    if (listed == 0 && unreadable.isEmpty())
+        console::errLine(QStringLiteral("Could not read the folder %1").arg(console::shown(name)));
+    if (listed == 0 && unreadable.isEmpty() && !options.paths.isEmpty())
         return usageError(noFilesMessage());
-    return unreadable.isEmpty() ? kAllWritten : kSomeFailed;
+    return unreadable.isEmpty() && !anyFails ? kAllWritten : kSomeFailed;
 }
 
 int run(const CommandLineOptions& options, const QStringList& rows, int unreadableFolders,
-        JsonReport* report)
+        JsonReport* report, int* stoppedBy)
 {
     const int total = int(rows.size());
     BatchRequest request{rows, QLatin1String(options.tag->label), options.value, options.output,
@@ -100,37 +180,52 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
     BatchOptions batchOptions;
     batchOptions.program = check.program;
     batchOptions.sessions = options.sessions;
+    batchOptions.keepFoldersBase = options.keepFoldersBase;
     BatchRun batch(batchOptions);
-    ProgressPrinter progress;
+    ProgressPrinter progress(options.quiet);
     int status = kAllWritten;
     int written = 0;
     int failed = 0;
     QObject::connect(&batch, &BatchRun::progress,
                      [&progress](int finished, int total) { progress.show(finished, total); });
-    QObject::connect(&batch, &BatchRun::fileFinished, [&](const FileResult& result) {
+    bool outputLost = false;
+    QObject::connect(&batch, &BatchRun::fileFinished, [&](FileResult result) {
+        QString why;
+        // ExifTool's -P keeps whole seconds; the checked copy gets the rest.
+        if (result.written && options.keepDates &&
+            !copyModificationTime(result.source, result.output, &why))
+            result.warning += (result.warning.isEmpty() ? QString() : QStringLiteral("\n")) +
+                              QStringLiteral("Its modification time could not be set: ") + why;
         if (report)
             report->add(result);
+        // A report that cannot be written stops the run as Stop would.
+        if (!outputLost && report && !report->error().isEmpty()) {
+            outputLost = true;
+            batch.stop();
+        }
         if (!result.started)
             return;
         if (result.written) {
             ++written;
-            if (!result.warning.isEmpty())
-                progress.line(QStringLiteral("Warning: ") +
-                              fileLine(result.source, result.warning));
+            if (!result.warning.isEmpty() && !options.quiet)
+                progress.line(QStringLiteral("Warning: ") + console::shown(result.source) +
+                              QStringLiteral(": ") + oneLine(result.warning));
         } else {
             ++failed;
-            progress.line(QStringLiteral("Failed: ") + fileLine(result.source, result.reason));
+            progress.line(QStringLiteral("Failed: ") + console::shown(result.source) +
+                          QStringLiteral(": ") + oneLine(result.reason));
         }
     });
     QObject::connect(&batch, &BatchRun::finished, [&](const BatchSummary& summary) {
         progress.end();
         if (!summary.stopReason.isEmpty())
             console::errLine(summary.stopReason);
-        if (summary.leftoversRemoved > 0)
+        if (summary.leftoversRemoved > 0 && !options.quiet)
             console::errLine(leftoversRemovedNote(summary.leftoversRemoved));
         console::errLine(
             countsText(summary.written, summary.failed, summary.notStarted, unreadableFolders));
-        const bool clean = summary.failed == 0 && !summary.stopped && unreadableFolders == 0;
+        const bool clean = summary.failed == 0 && !summary.stopped && unreadableFolders == 0 &&
+                           !outputLost;
         status = clean ? kAllWritten : kSomeFailed;
         QCoreApplication::exit(status);
     });
@@ -140,6 +235,7 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
     StopSignals stopSignals;
     int requests = 0;
     QObject::connect(&stopSignals, &StopSignals::received, [&](const QString& name) {
+        *stoppedBy = signalNumber(name);
         if (++requests == 1) {
             progress.line(QStringLiteral("Stopped by %1: the files being written are ended and "
                                          "their unfinished copies removed.")
@@ -164,20 +260,22 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
 
 int runCommandLine(const QStringList& arguments)
 {
+#ifndef Q_OS_WIN
+    // A closed pipe is a write that fails, said and counted, not a silent end.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     CommandLineOptions options;
     int exitCode = kAllWritten;
-    if (!parseCommandLine(arguments, &options, &exitCode)) {
-        console::flushOut();
-        return exitCode;
-    }
+    if (!parseCommandLine(arguments, &options, &exitCode))
+        return finished(exitCode);
 
-    // Arguments first, then the list.
+    // Arguments first, then the lists in the order given.
     QStringList paths = options.paths;
-    if (!options.filesFrom.isEmpty()) {
+    for (const QString& list : std::as_const(options.filesFrom)) {
         QString why;
-        if (!readPathList(options.filesFrom, options.nullSeparated, &paths, &why))
-            return usageError(QStringLiteral("The list of files \"%1\" could not be read: %2.")
-                                  .arg(options.filesFrom, why));
+        if (!readPathList(list, options.nullSeparated, &paths, &why))
+            return finished(usageError(QStringLiteral("The list of files \"%1\" could not be read: %2.")
+                                           .arg(console::shown(list), why)));
     }
 
     const WalkOptions walk = options.hasExtension
@@ -185,29 +283,46 @@ int runCommandLine(const QStringList& arguments)
                                  : WalkOptions{QStringLiteral("*.*"), false};
     // A dry run lists, and runs nothing: no counts, no report.
     if (options.dryRun)
-        return dryRun(options, paths, walk);
+        return finished(dryRun(options, paths, walk));
 
     QStringList unreadable;
     const QStringList rows = collectRows(paths, walk, &unreadable);
     for (const QString& folder : std::as_const(unreadable))
-        console::errLine(QStringLiteral("Could not read the folder %1").arg(folder));
+        console::errLine(QStringLiteral("Could not read the folder %1").arg(console::shown(folder)));
     const int unreadableFolders = int(unreadable.size());
-    if (rows.isEmpty() && unreadableFolders == 0)
-        return usageError(noFilesMessage());
+    // Lists with nothing in them are nothing to do; folders named that hold
+    // nothing are a mistake.
+    if (rows.isEmpty() && unreadableFolders == 0 && !options.paths.isEmpty())
+        return finished(usageError(noFilesMessage()));
 
     std::unique_ptr<JsonReport> report;
     if (!options.report.isEmpty()) {
         QString why;
+        // A report in the output folder, which the run makes, needs it first.
+        const QString reportFolder =
+            QDir::cleanPath(absolutePath(options.report, fileops::currentFolder()) +
+                            QStringLiteral("/.."));
+        const QString outputFolder = QDir::cleanPath(
+            pathtext::withoutTrailingSeparator(outputDirectoryOf(options.output, fileops::currentFolder())));
+        if (options.report != QLatin1String("-") && reportFolder == outputFolder &&
+            !fileops::status(outputFolder).exists)
+            makeOutputFolder(outputFolder, &why);
         report = JsonReport::create(options.report, &why);
         if (!report)
-            return usageError(QStringLiteral("The report \"%1\" could not be made: %2.")
-                                  .arg(options.report, why));
+            return finished(usageError(QStringLiteral("The report \"%1\" could not be made: %2.")
+                                           .arg(console::shown(options.report), why)));
     }
     if (rows.isEmpty()) {
         console::errLine(countsText(0, 0, 0, unreadableFolders));
-        return kSomeFailed;
+        return finished(unreadableFolders > 0 ? kSomeFailed : kAllWritten);
     }
-    return run(options, rows, unreadableFolders, report.get());
+    int stoppedBy = 0;
+    const int status = run(options, rows, unreadableFolders, report.get(), &stoppedBy);
+    if (report && !report->error().isEmpty())
+        console::errLine(QStringLiteral("brindlewick: the report \"%1\" could not be written: %2.")
+                             .arg(console::shown(options.report), report->error()));
+    report.reset();
+    return finished(status, stoppedBy);
 }
 
 } // namespace bw
