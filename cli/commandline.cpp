@@ -75,6 +75,11 @@ int finished(int status, int stoppedBy = 0)
     return status;
 }
 
+QString skippedReason()
+{
+    return QStringLiteral("Skipped: the output folder holds a file of its name already.");
+}
+
 QString noFilesMessage()
 {
     return QStringLiteral("No files to change: the folders named hold no matching files.");
@@ -87,26 +92,59 @@ QString unreadableCount(int folders)
 }
 
 // The last line on every way out: "N written, M failed[, K not started][, ...]".
-QString countsText(int written, int failed, int notStarted, int unreadableFolders)
+// Files --skip-existing leaves alone, counted apart: the run writes the rest.
+struct Skipped {
+    QList<FileResult> rows;  // in list order, with their list indices
+    std::vector<int> listIndex; // of each row the run is given; empty: all are given
+    int count() const { return int(rows.size()); }
+};
+
+QString countsText(int written, int failed, int notStarted, int unreadableFolders,
+                   int skipped = 0)
 {
     BatchSummary summary;
     summary.written = written;
     summary.failed = failed;
     summary.notStarted = notStarted;
     QString counts = countsLine(summary);
+    if (skipped > 0)
+        counts.insert(counts.indexOf(QLatin1String(" failed")) + 7,
+                      QStringLiteral(", %1 skipped").arg(skipped));
     if (unreadableFolders > 0)
         counts += unreadableCount(unreadableFolders);
     return counts;
 }
 
 // The rows as the report names them, before anything is known of them.
-QList<FileResult> plannedRows(const QStringList& rows, const QString& output)
+QList<FileResult> plannedRows(const QStringList& rows, const CommandLineOptions& options,
+                              const Skipped& skipped)
 {
     QList<FileResult> planned;
-    const WritePlan plan = planWrite(rows, output);
-    for (const WriteJob& job : plan.jobs)
-        planned << FileResult{job.index, job.source, job.output, false, false, {}, {}};
+    const WritePlan plan = planWrite(rows, options.output, options.keepFoldersBase);
+    for (const WriteJob& job : plan.jobs) {
+        const int index = skipped.listIndex.empty() ? job.index : skipped.listIndex[size_t(job.index)];
+        planned << FileResult{index, job.source, job.output, false, false, {}, {}};
+    }
     return planned;
+}
+
+// The outputs that already hold a file, as skipped rows; the rest for the run.
+Skipped skipExisting(QStringList* rows, const CommandLineOptions& options)
+{
+    Skipped skipped;
+    const WritePlan plan = planWrite(*rows, options.output, options.keepFoldersBase);
+    QStringList rest;
+    for (const WriteJob& job : plan.jobs) {
+        if (job.refusal.isEmpty() && fileops::status(job.output).isFile) {
+            skipped.rows << FileResult{job.index, job.source, job.output, false, true,
+                                       skippedReason(), {}};
+            continue;
+        }
+        skipped.listIndex.push_back(job.index);
+        rest << rows->at(job.index);
+    }
+    *rows = rest;
+    return skipped;
 }
 
 // Row by row as the run would plan them, folder by folder as the walk finds
@@ -133,6 +171,12 @@ int dryRun(const CommandLineOptions& options, const QStringList& paths, const Wa
                 if (known == folders.end())
                     known = folders.emplace(folder, folderProblem(folder)).first;
                 QString problem = known->second;
+                const bool skip = options.skipExisting && job.refusal.isEmpty() &&
+                                  fileops::status(job.output).isFile;
+                if (skip) {
+                    lines << job.source << '\t' << job.output << QStringLiteral("\tskipped") << end;
+                    continue;
+                }
                 if (problem.isEmpty())
                     problem = predictedProblem(job);
                 if (problem.isEmpty() && !outputs.insert(job.groupKey).second)
@@ -158,8 +202,12 @@ int dryRun(const CommandLineOptions& options, const QStringList& paths, const Wa
 }
 
 int run(const CommandLineOptions& options, const QStringList& rows, int unreadableFolders,
-        JsonReport* report, int* stoppedBy)
+        JsonReport* report, int* stoppedBy, const Skipped& skipped)
 {
+    if (report) {
+        for (const FileResult& row : skipped.rows)
+            report->add(row, true);
+    }
     const int total = int(rows.size());
     BatchRequest request{rows, QLatin1String(options.tag->label), options.value, options.output,
                          options.keepDates};
@@ -171,9 +219,9 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
                                    "usable and try again.");
         console::errLine(text);
         if (report)
-            report->finish(plannedRows(rows, options.output),
+            report->finish(plannedRows(rows, options, skipped),
                            QStringLiteral("Not started: ") + text.section(QLatin1Char('\n'), 0, 0));
-        console::errLine(countsText(0, 0, total, unreadableFolders));
+        console::errLine(countsText(0, 0, total, unreadableFolders, skipped.count()));
         return check.problem == Preflight::Problem::BadValue ? kUsageError : kSomeFailed;
     }
 
@@ -196,6 +244,8 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
             !copyModificationTime(result.source, result.output, &why))
             result.warning += (result.warning.isEmpty() ? QString() : QStringLiteral("\n")) +
                               QStringLiteral("Its modification time could not be set: ") + why;
+        if (!skipped.listIndex.empty())
+            result.index = skipped.listIndex[size_t(result.index)];
         if (report)
             report->add(result);
         // A report that cannot be written stops the run as Stop would.
@@ -223,7 +273,8 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         if (summary.leftoversRemoved > 0 && !options.quiet)
             console::errLine(leftoversRemovedNote(summary.leftoversRemoved));
         console::errLine(
-            countsText(summary.written, summary.failed, summary.notStarted, unreadableFolders));
+            countsText(summary.written, summary.failed, summary.notStarted, unreadableFolders,
+                       skipped.count()));
         const bool clean = summary.failed == 0 && !summary.stopped && unreadableFolders == 0 &&
                            !outputLost;
         status = clean ? kAllWritten : kSomeFailed;
@@ -245,8 +296,9 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         }
         progress.line(QStringLiteral("Ended at once by %1.").arg(name));
         if (report)
-            report->finish(plannedRows(rows, options.output), notStartedReason());
-        console::errLine(countsText(written, failed, total - written - failed, unreadableFolders));
+            report->finish(plannedRows(rows, options, skipped), notStartedReason());
+        console::errLine(countsText(written, failed, total - written - failed, unreadableFolders,
+                                    skipped.count()));
         status = kSomeFailed;
         QCoreApplication::exit(status);
     });
@@ -286,7 +338,7 @@ int runCommandLine(const QStringList& arguments)
         return finished(dryRun(options, paths, walk));
 
     QStringList unreadable;
-    const QStringList rows = collectRows(paths, walk, &unreadable);
+    QStringList rows = collectRows(paths, walk, &unreadable);
     for (const QString& folder : std::as_const(unreadable))
         console::errLine(QStringLiteral("Could not read the folder %1").arg(console::shown(folder)));
     const int unreadableFolders = int(unreadable.size());
@@ -312,12 +364,16 @@ int runCommandLine(const QStringList& arguments)
             return finished(usageError(QStringLiteral("The report \"%1\" could not be made: %2.")
                                            .arg(console::shown(options.report), why)));
     }
+    const Skipped skipped = options.skipExisting ? skipExisting(&rows, options) : Skipped{};
     if (rows.isEmpty()) {
-        console::errLine(countsText(0, 0, 0, unreadableFolders));
+        if (report)
+            for (const FileResult& row : skipped.rows)
+                report->add(row, true);
+        console::errLine(countsText(0, 0, 0, unreadableFolders, skipped.count()));
         return finished(unreadableFolders > 0 ? kSomeFailed : kAllWritten);
     }
     int stoppedBy = 0;
-    const int status = run(options, rows, unreadableFolders, report.get(), &stoppedBy);
+    const int status = run(options, rows, unreadableFolders, report.get(), &stoppedBy, skipped);
     if (report && !report->error().isEmpty())
         console::errLine(QStringLiteral("brindlewick: the report \"%1\" could not be written: %2.")
                              .arg(console::shown(options.report), report->error()));

@@ -154,6 +154,10 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         QStringLiteral("keep-folders"),
         QStringLiteral("Place each copy under its path relative to BASE in the output folder."),
         QStringLiteral("BASE"));
+    const QCommandLineOption skipOption(
+        QStringLiteral("skip-existing"),
+        QStringLiteral("Skip a file whose output name already holds a file (a rerun), "
+                       "instead of failing it."));
     const QCommandLineOption quietOption(
         QStringLiteral("quiet"), QStringLiteral("Print only failures and the last line."));
     const QCommandLineOption formatOption(
@@ -164,7 +168,7 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         QStringLiteral("list-tags"), QStringLiteral("Print the labels and the tag each writes."));
     parser.addOptions({tagOption, valueOption, outputOption, extOption, jobsOption, filesFromOption,
                        nullOption, reportOption, keepDatesOption, dryRunOption, valueFileOption,
-                       keepFoldersOption, quietOption, formatOption, listOption});
+                       keepFoldersOption, skipOption, quietOption, formatOption, listOption});
     // Qt adds --help-all beside --help; it lists Qt's window options here.
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption helpAllOption(QStringLiteral("help-all"));
@@ -275,6 +279,7 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
     if (parser.isSet(keepFoldersOption) && options->keepFoldersBase.isEmpty())
         return refuse(QStringLiteral("--keep-folders takes the folder the kept paths start from."));
     options->quiet = parser.isSet(quietOption);
+    options->skipExisting = parser.isSet(skipOption);
     for (const QString& path : parser.positionalArguments()) {
         if (path.isEmpty())
             return refuse(QStringLiteral("An empty argument names no file."));

@@ -25,6 +25,7 @@ struct CommandLineOptions {
     QStringList paths; // the arguments, first
     QString keepFoldersBase; // copies keep their paths under it; empty: flat
     bool quiet = false;      // only failures and the last line
+    bool skipExisting = false; // an output name that holds a file: skipped, not failed
 };
 
 // True when there is a run to do. Otherwise *exitCode says how it ended:

@@ -677,6 +677,14 @@ void TestCommandLine::pipelinesAreNeverLiedTo_data()
         << "printf ' two\\nlines ' >value; " + QString(run).replace("--value v ", "--value-file value ") +
                "\"$SRC/a.jpg\" && exiftool -b -XPTitle \"$OUT/a.jpg\""
         << 0 << "1 written, 0 failed" << " two\nlines ";
+    QTest::newRow("a rerun with --skip-existing")
+        << run + "\"$SRC/a.jpg\" 2>/dev/null; " + run +
+               "--skip-existing --report - \"$SRC/a.jpg\" \"$SRC/deeper/b.jpg\""
+        << 0 << "1 written, 0 failed, 1 skipped\n" << "\"written\":false,\"skipped\":true";
+    QTest::newRow("a name that is not UTF-8 keeps its bytes in the report")
+        << "cp \"$SRC/a.jpg\" \"$SRC/$(printf 'caf\\351.jpg')\"; " + run +
+               "--report - \"$SRC/$(printf 'caf\\351.jpg')\" | jq -r .source_bytes | base64 -d"
+        << 0 << "" << "/caf";
     QTest::newRow("--report into the folder the run makes")
         << run + "--report \"$OUT/r.jsonl\" \"$SRC/a.jpg\" && test -s \"$OUT/r.jsonl\"" << 0
         << "1 written, 0 failed" << "";
