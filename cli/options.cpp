@@ -92,8 +92,10 @@ QString description()
         "never changed, and no file in the output folder is replaced. A folder adds its\n"
         "files and those of all its sub-folders. The three date tags take\n"
         "YYYY:MM:DD HH:MM:SS; an empty value removes the tag.\n"
-        "Exit status: 0 every file written; 1 any file failed or was not started, or a\n"
-        "folder could not be read; 2 wrong use.\n"
+        "Exit status: 0 every file written (or skipped); 1 any file failed or was not\n"
+        "started, a folder could not be read, or output could not be written; 2 wrong\n"
+        "use; ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT, the run cleans up and ends\n"
+        "by that signal (128+n in a shell).\n"
         "Without arguments the window opens.");
 }
 
@@ -145,7 +147,9 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         QStringLiteral("Give each copy its original's modification time."));
     const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                           QStringLiteral("Print each source and its output path "
-                                                         "(tab between them) and write nothing."));
+                                                         "(tab between them), and a third field "
+                                                         "for a file that would fail or be skipped; "
+                                                         "write nothing."));
     const QCommandLineOption valueFileOption(
         QStringLiteral("value-file"),
         QStringLiteral("Take the value exactly as FILE holds it (- for standard input)."),

@@ -589,36 +589,43 @@ void TestCommandLine::gnuParallelSpreadsOneJobOverSeveralRuns()
     const QString parallel = QStandardPaths::findExecutable("parallel");
     if (parallel.isEmpty())
         QSKIP("GNU parallel is not installed (Debian package parallel)");
-    for (int i = 0; i < 40; ++i) {
-        QVERIFY(QDir().mkpath(m_src + QString("/part%1").arg(i % 4)));
-        QVERIFY(writeJpeg(m_src + QString("/part%1/IMG_%2.jpg").arg(i % 4).arg(i)));
+    // The README's recipe exactly as printed, at home in the test's folder.
+    const QString readme = QString::fromUtf8(
+        readBytes(qEnvironmentVariable("BRINDLEWICK_SOURCE_DIR") + "/README.md"));
+    const QRegularExpression block("```sh\n(mkdir -p ~/out ~/reports\n.*?)```",
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QString recipe = block.match(readme).captured(1);
+    QVERIFY2(recipe.contains("parallel"), qPrintable(recipe));
+    const QString home = m_dir->filePath("home");
+    for (int i = 0; i < 600; ++i) {
+        const QString folder = home + QString("/Archive/%1CANON").arg(100 + i % 4);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeJpeg(folder + QString("/IMG_%1.JPG").arg(i, 4, 10, QChar('0'))));
     }
-    const QString reports = m_dir->filePath("reports");
-    QVERIFY(QDir().mkpath(reports));
-    // The README's recipe, with two local jobs and blocks small enough for several runs.
+    QVERIFY(writeFile(home + "/.parallel/will-cite", ""));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("PATH", qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + ':' +
+                                   environment.value("PATH"));
     QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.start("sh", {"-c", QString("find \"$1\" -type f -iname '*.jpg' -print0 | parallel "
-                                       "--will-cite --pipe --recend '\\0' --block 300 -j 2 \"$0\" "
-                                       "--tag Title --value v --output \"$2\" --files-from - "
-                                       "--null --report \"$3/{#}.jsonl\""),
-                         program(), m_src, m_out, reports});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(QDir(reports).entryList(QDir::Files).size() > 1);
-
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home);
+    process.start("bash", {"-e", "-c", recipe});
+    QVERIFY(process.waitForFinished(240000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    // Side by side: every one of the four runs had its share.
+    QCOMPARE(QDir(home + "/reports").entryList(QDir::Files).size(), 4);
     QMap<QString, int> reported;
-    for (const QString& file : QDir(reports).entryList(QDir::Files)) {
-        for (const QJsonObject& line : readReport(reports + '/' + file)) {
-            QVERIFY(line.value("written").toBool());
-            ++reported[line.value("source").toString()];
-        }
+    for (const QJsonObject& line : readReport(home + "/report.jsonl")) {
+        QVERIFY(line.value("written").toBool());
+        ++reported[line.value("source").toString()];
     }
-    // The 40, and the two pictures every test starts with.
-    QCOMPARE(reported.size(), 42);
+    QCOMPARE(reported.size(), 600);
     for (int count : std::as_const(reported))
         QCOMPARE(count, 1);
-    QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 42);
+    QCOMPARE(QDir(home + "/out").entryList(QDir::Files).size(), 600);
+    // The value as typed, with its space and its ";".
+    QCOMPARE(readTag(home + "/out/IMG_0007.JPG", "XPTitle"), QString("Archive 2013; harbour"));
 }
 
 void TestCommandLine::pipelinesAreNeverLiedTo_data()
