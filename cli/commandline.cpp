@@ -21,7 +21,7 @@
 #include <QDir>
 
 #include <csignal>
-#include <cstring>
+#include <utility>
 #include <map>
 #include <set>
 
@@ -36,8 +36,10 @@ int signalNumber(const QString& name)
     Q_UNUSED(name);
     return 0;
 #else
-    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        if (name == QLatin1String("SIG") + QLatin1String(sigabbrev_np(number)))
+    const std::pair<const char*, int> known[] = {
+        {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}};
+    for (const auto& [text, number] : known) {
+        if (name == QLatin1String(text))
             return number;
     }
     return 0;

@@ -25,7 +25,11 @@ bool copyModificationTime(const QString& source, const QString& copy, QString* w
             *why = fileops::errorText(errno);
         return false;
     }
+#ifdef Q_OS_MACOS
+    const struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtimespec};
+#else
     const struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+#endif
     if (::utimensat(AT_FDCWD, pathbytes::encode(copy).constData(), times, AT_SYMLINK_NOFOLLOW) != 0) {
         if (why)
             *why = fileops::errorText(errno);
