@@ -29,6 +29,19 @@ int main(int argc, char* argv[])
         return bw::runCommandLine(arguments);
     }
 
+#if defined(Q_OS_LINUX)
+    // No display to open the window on: say how to use the command line
+    // rather than let Qt abort.
+    if (argc == 1 && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("brindlewick: no display to open the window on. Without one, name the files:\n"
+                   "  brindlewick --tag LABEL --value TEXT --output DIR PATH...\n"
+                   "Run 'brindlewick --help' for how to use it.\n",
+                   stderr);
+        return 2;
+    }
+#endif
     QApplication app(argc, argv);
     bw::nameTheProgram();
     QApplication::setWindowIcon(bw::programIcon());

@@ -11,15 +11,76 @@
 #include "cli/progressprinter.h"
 #include "tagwrite/batchreport.h"
 #include "tagwrite/batchrun.h"
+#include "tagwrite/exactdates.h"
 #include "tagwrite/failurereasons.h"
+#include "tagwrite/outputfiles.h"
 #include "tagwrite/preflight.h"
 #include "tagwrite/tagtable.h"
 
 #include <QCoreApplication>
+#include <QDir>
+
+#include <csignal>
+#include <utility>
+#include <map>
+#include <set>
 
 namespace bw {
 
 namespace {
+
+// How a signal's name arrives from StopSignals, as its number; 0 on Windows.
+int signalNumber(const QString& name)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return 0;
+#else
+    const std::pair<const char*, int> known[] = {
+        {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}};
+    for (const auto& [text, number] : known) {
+        if (name == QLatin1String(text))
+            return number;
+    }
+    return 0;
+#endif
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" | "));
+    text.replace(QLatin1Char('\n'), QLatin1String(" | "));
+    return text;
+}
+
+// Every way out: what could not be written is said where it still can be
+// and fails the run; a run ended by a signal ends by it again, once it has
+// cleaned up, so that a shell sees 128+n and its loop stops.
+int finished(int status, int stoppedBy = 0)
+{
+    console::flushOut();
+    if (console::outError() != 0) {
+        console::errLine(QStringLiteral("brindlewick: standard output could not be written: %1.")
+                             .arg(fileops::errorText(console::outError())));
+        status = qMax(status, int(kSomeFailed));
+    }
+    if (console::errError() != 0)
+        status = qMax(status, int(kSomeFailed));
+#ifndef Q_OS_WIN
+    if (stoppedBy != 0) {
+        std::signal(stoppedBy, SIG_DFL);
+        std::raise(stoppedBy);
+    }
+#else
+    Q_UNUSED(stoppedBy);
+#endif
+    return status;
+}
+
+QString skippedReason()
+{
+    return QStringLiteral("Skipped: the output folder holds a file of its name already.");
+}
 
 QString noFilesMessage()
 {
@@ -33,53 +94,122 @@ QString unreadableCount(int folders)
 }
 
 // The last line on every way out: "N written, M failed[, K not started][, ...]".
-QString countsText(int written, int failed, int notStarted, int unreadableFolders)
+// Files --skip-existing leaves alone, counted apart: the run writes the rest.
+struct Skipped {
+    QList<FileResult> rows;  // in list order, with their list indices
+    std::vector<int> listIndex; // of each row the run is given; empty: all are given
+    int count() const { return int(rows.size()); }
+};
+
+QString countsText(int written, int failed, int notStarted, int unreadableFolders,
+                   int skipped = 0)
 {
     BatchSummary summary;
     summary.written = written;
     summary.failed = failed;
     summary.notStarted = notStarted;
     QString counts = countsLine(summary);
+    if (skipped > 0)
+        counts.insert(counts.indexOf(QLatin1String(" failed")) + 7,
+                      QStringLiteral(", %1 skipped").arg(skipped));
     if (unreadableFolders > 0)
         counts += unreadableCount(unreadableFolders);
     return counts;
 }
 
 // The rows as the report names them, before anything is known of them.
-QList<FileResult> plannedRows(const QStringList& rows, const QString& output)
+QList<FileResult> plannedRows(const QStringList& rows, const CommandLineOptions& options,
+                              const Skipped& skipped)
 {
     QList<FileResult> planned;
-    const WritePlan plan = planWrite(rows, output);
-    for (const WriteJob& job : plan.jobs)
-        planned << FileResult{job.index, job.source, job.output, false, false, {}, {}};
+    const WritePlan plan = planWrite(rows, options.output, options.keepFoldersBase);
+    for (const WriteJob& job : plan.jobs) {
+        const int index = skipped.listIndex.empty() ? job.index : skipped.listIndex[size_t(job.index)];
+        planned << FileResult{index, job.source, job.output, false, false, {}, {}};
+    }
     return planned;
 }
 
-// Line by line as planWrite() would plan them, folder by folder as the walk
-// finds them: a list of 100,000 takes about as long as find takes to list it.
+// The outputs that already hold a file, as skipped rows; the rest for the run.
+Skipped skipExisting(QStringList* rows, const CommandLineOptions& options)
+{
+    Skipped skipped;
+    const WritePlan plan = planWrite(*rows, options.output, options.keepFoldersBase);
+    QStringList rest;
+    for (const WriteJob& job : plan.jobs) {
+        if (job.refusal.isEmpty() && fileops::status(job.output).isFile) {
+            skipped.rows << FileResult{job.index, job.source, job.output, false, true,
+                                       skippedReason(), {}};
+            continue;
+        }
+        skipped.listIndex.push_back(job.index);
+        rest << rows->at(job.index);
+    }
+    *rows = rest;
+    return skipped;
+}
+
+// Row by row as the run would plan them, folder by folder as the walk finds
+// them, each checked as the run checks it before ExifTool is asked; a line
+// that would fail says why after a second tab.
 int dryRun(const CommandLineOptions& options, const QStringList& paths, const WalkOptions& walk)
 {
-    const QString current = fileops::currentFolder();
-    const QByteArray folder = '\t' + console::bytesOf(outputDirectoryOf(options.output, current));
     QStringList unreadable;
     qsizetype listed = 0;
+    bool anyFails = false;
+    bool lost = false;
+    const char end = options.nullSeparated ? '\0' : '\n';
+    std::set<QString> outputs;
+    std::map<QString, QString> folders; // folder: its problem
     console::OutLines lines;
-    forEachRow(paths, walk, &unreadable, [&](const QStringList& rows) {
-        for (const QString& row : rows)
-            lines << absolutePath(row, current) << folder << FileNameFromPath(row) << '\n';
-        listed += rows.size();
-    });
+    forEachRow(
+        paths, walk, &unreadable,
+        [&](const QStringList& rows) {
+            const WritePlan plan = planWrite(rows, options.output, options.keepFoldersBase);
+            for (const WriteJob& job : plan.jobs) {
+                const QString folder =
+                    job.output.left(job.output.lastIndexOf(pathtext::separator()) + 1);
+                auto known = folders.find(folder);
+                if (known == folders.end())
+                    known = folders.emplace(folder, folderProblem(folder)).first;
+                QString problem = known->second;
+                const bool skip = options.skipExisting && job.refusal.isEmpty() &&
+                                  fileops::status(job.output).isFile;
+                if (skip) {
+                    lines << job.source << '\t' << job.output << QStringLiteral("\tskipped") << end;
+                    continue;
+                }
+                if (problem.isEmpty())
+                    problem = predictedProblem(job);
+                if (problem.isEmpty() && !outputs.insert(job.groupKey).second)
+                    problem = QStringLiteral("Its output name is listed before it.");
+                lines << job.source << '\t' << job.output;
+                if (!problem.isEmpty()) {
+                    anyFails = true;
+                    lines << QStringLiteral("\tfails: ")
+                          << problem.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                }
+                lines << end;
+            }
+            listed += rows.size();
+            lost = console::outError() != 0;
+        },
+        &lost);
     lines.flush();
     for (const QString& name : std::as_const(unreadable))
-        console::errLine(QStringLiteral("Could not read the folder %1").arg(name));
-    if (listed == 0 && unreadable.isEmpty())
+        console::errLine(QStringLiteral("Could not read the folder %1").arg(console::shown(name)));
+    if (listed == 0 && unreadable.isEmpty() && !options.paths.isEmpty())
         return usageError(noFilesMessage());
-    return unreadable.isEmpty() ? kAllWritten : kSomeFailed;
+    return unreadable.isEmpty() && !anyFails ? kAllWritten : kSomeFailed;
 }
 
 int run(const CommandLineOptions& options, const QStringList& rows, int unreadableFolders,
-        JsonReport* report)
+        JsonReport* report, int* stoppedBy, const Skipped& skipped)
 {
+    if (report) {
+        for (const FileResult& row : skipped.rows)
+            report->add(row, true);
+    }
     const int total = int(rows.size());
     BatchRequest request{rows, QLatin1String(options.tag->label), options.value, options.output,
                          options.keepDates};
@@ -91,46 +221,64 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
                                    "usable and try again.");
         console::errLine(text);
         if (report)
-            report->finish(plannedRows(rows, options.output),
+            report->finish(plannedRows(rows, options, skipped),
                            QStringLiteral("Not started: ") + text.section(QLatin1Char('\n'), 0, 0));
-        console::errLine(countsText(0, 0, total, unreadableFolders));
+        console::errLine(countsText(0, 0, total, unreadableFolders, skipped.count()));
         return check.problem == Preflight::Problem::BadValue ? kUsageError : kSomeFailed;
     }
 
     BatchOptions batchOptions;
     batchOptions.program = check.program;
     batchOptions.sessions = options.sessions;
+    batchOptions.keepFoldersBase = options.keepFoldersBase;
     BatchRun batch(batchOptions);
-    ProgressPrinter progress;
+    ProgressPrinter progress(options.quiet);
     int status = kAllWritten;
     int written = 0;
     int failed = 0;
     QObject::connect(&batch, &BatchRun::progress,
                      [&progress](int finished, int total) { progress.show(finished, total); });
-    QObject::connect(&batch, &BatchRun::fileFinished, [&](const FileResult& result) {
+    bool outputLost = false;
+    QObject::connect(&batch, &BatchRun::fileFinished, [&](FileResult result) {
+        QString why;
+        // ExifTool's -P keeps whole seconds; the checked copy gets the rest.
+        if (result.written && options.keepDates &&
+            !copyModificationTime(result.source, result.output, &why))
+            result.warning += (result.warning.isEmpty() ? QString() : QStringLiteral("\n")) +
+                              QStringLiteral("Its modification time could not be set: ") + why;
+        if (!skipped.listIndex.empty())
+            result.index = skipped.listIndex[size_t(result.index)];
         if (report)
             report->add(result);
+        // A report that cannot be written stops the run as Stop would.
+        if (!outputLost && report && !report->error().isEmpty()) {
+            outputLost = true;
+            batch.stop();
+        }
         if (!result.started)
             return;
         if (result.written) {
             ++written;
-            if (!result.warning.isEmpty())
-                progress.line(QStringLiteral("Warning: ") +
-                              fileLine(result.source, result.warning));
+            if (!result.warning.isEmpty() && !options.quiet)
+                progress.line(QStringLiteral("Warning: ") + console::shown(result.source) +
+                              QStringLiteral(": ") + oneLine(result.warning));
         } else {
             ++failed;
-            progress.line(QStringLiteral("Failed: ") + fileLine(result.source, result.reason));
+            progress.line(QStringLiteral("Failed: ") + console::shown(result.source) +
+                          QStringLiteral(": ") + oneLine(result.reason));
         }
     });
     QObject::connect(&batch, &BatchRun::finished, [&](const BatchSummary& summary) {
         progress.end();
         if (!summary.stopReason.isEmpty())
             console::errLine(summary.stopReason);
-        if (summary.leftoversRemoved > 0)
+        if (summary.leftoversRemoved > 0 && !options.quiet)
             console::errLine(leftoversRemovedNote(summary.leftoversRemoved));
         console::errLine(
-            countsText(summary.written, summary.failed, summary.notStarted, unreadableFolders));
-        const bool clean = summary.failed == 0 && !summary.stopped && unreadableFolders == 0;
+            countsText(summary.written, summary.failed, summary.notStarted, unreadableFolders,
+                       skipped.count()));
+        const bool clean = summary.failed == 0 && !summary.stopped && unreadableFolders == 0 &&
+                           !outputLost;
         status = clean ? kAllWritten : kSomeFailed;
         QCoreApplication::exit(status);
     });
@@ -140,6 +288,7 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
     StopSignals stopSignals;
     int requests = 0;
     QObject::connect(&stopSignals, &StopSignals::received, [&](const QString& name) {
+        *stoppedBy = signalNumber(name);
         if (++requests == 1) {
             progress.line(QStringLiteral("Stopped by %1: the files being written are ended and "
                                          "their unfinished copies removed.")
@@ -149,8 +298,9 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         }
         progress.line(QStringLiteral("Ended at once by %1.").arg(name));
         if (report)
-            report->finish(plannedRows(rows, options.output), notStartedReason());
-        console::errLine(countsText(written, failed, total - written - failed, unreadableFolders));
+            report->finish(plannedRows(rows, options, skipped), notStartedReason());
+        console::errLine(countsText(written, failed, total - written - failed, unreadableFolders,
+                                    skipped.count()));
         status = kSomeFailed;
         QCoreApplication::exit(status);
     });
@@ -164,20 +314,22 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
 
 int runCommandLine(const QStringList& arguments)
 {
+#ifndef Q_OS_WIN
+    // A closed pipe is a write that fails, said and counted, not a silent end.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     CommandLineOptions options;
     int exitCode = kAllWritten;
-    if (!parseCommandLine(arguments, &options, &exitCode)) {
-        console::flushOut();
-        return exitCode;
-    }
+    if (!parseCommandLine(arguments, &options, &exitCode))
+        return finished(exitCode);
 
-    // Arguments first, then the list.
+    // Arguments first, then the lists in the order given.
     QStringList paths = options.paths;
-    if (!options.filesFrom.isEmpty()) {
+    for (const QString& list : std::as_const(options.filesFrom)) {
         QString why;
-        if (!readPathList(options.filesFrom, options.nullSeparated, &paths, &why))
-            return usageError(QStringLiteral("The list of files \"%1\" could not be read: %2.")
-                                  .arg(options.filesFrom, why));
+        if (!readPathList(list, options.nullSeparated, &paths, &why))
+            return finished(usageError(QStringLiteral("The list of files \"%1\" could not be read: %2.")
+                                           .arg(console::shown(list), why)));
     }
 
     const WalkOptions walk = options.hasExtension
@@ -185,29 +337,50 @@ int runCommandLine(const QStringList& arguments)
                                  : WalkOptions{QStringLiteral("*.*"), false};
     // A dry run lists, and runs nothing: no counts, no report.
     if (options.dryRun)
-        return dryRun(options, paths, walk);
+        return finished(dryRun(options, paths, walk));
 
     QStringList unreadable;
-    const QStringList rows = collectRows(paths, walk, &unreadable);
+    QStringList rows = collectRows(paths, walk, &unreadable);
     for (const QString& folder : std::as_const(unreadable))
-        console::errLine(QStringLiteral("Could not read the folder %1").arg(folder));
+        console::errLine(QStringLiteral("Could not read the folder %1").arg(console::shown(folder)));
     const int unreadableFolders = int(unreadable.size());
-    if (rows.isEmpty() && unreadableFolders == 0)
-        return usageError(noFilesMessage());
+    // Lists with nothing in them are nothing to do; folders named that hold
+    // nothing are a mistake.
+    if (rows.isEmpty() && unreadableFolders == 0 && !options.paths.isEmpty())
+        return finished(usageError(noFilesMessage()));
 
     std::unique_ptr<JsonReport> report;
     if (!options.report.isEmpty()) {
         QString why;
+        // A report in the output folder, which the run makes, needs it first.
+        const QString reportFolder =
+            QDir::cleanPath(absolutePath(options.report, fileops::currentFolder()) +
+                            QStringLiteral("/.."));
+        const QString outputFolder = QDir::cleanPath(
+            pathtext::withoutTrailingSeparator(outputDirectoryOf(options.output, fileops::currentFolder())));
+        if (options.report != QLatin1String("-") && reportFolder == outputFolder &&
+            !fileops::status(outputFolder).exists)
+            makeOutputFolder(outputFolder, &why);
         report = JsonReport::create(options.report, &why);
         if (!report)
-            return usageError(QStringLiteral("The report \"%1\" could not be made: %2.")
-                                  .arg(options.report, why));
+            return finished(usageError(QStringLiteral("The report \"%1\" could not be made: %2.")
+                                           .arg(console::shown(options.report), why)));
     }
+    const Skipped skipped = options.skipExisting ? skipExisting(&rows, options) : Skipped{};
     if (rows.isEmpty()) {
-        console::errLine(countsText(0, 0, 0, unreadableFolders));
-        return kSomeFailed;
+        if (report)
+            for (const FileResult& row : skipped.rows)
+                report->add(row, true);
+        console::errLine(countsText(0, 0, 0, unreadableFolders, skipped.count()));
+        return finished(unreadableFolders > 0 ? kSomeFailed : kAllWritten);
     }
-    return run(options, rows, unreadableFolders, report.get());
+    int stoppedBy = 0;
+    const int status = run(options, rows, unreadableFolders, report.get(), &stoppedBy, skipped);
+    if (report && !report->error().isEmpty())
+        console::errLine(QStringLiteral("brindlewick: the report \"%1\" could not be written: %2.")
+                             .arg(console::shown(options.report), report->error()));
+    report.reset();
+    return finished(status, stoppedBy);
 }
 
 } // namespace bw

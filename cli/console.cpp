@@ -2,6 +2,7 @@
 
 #include "app/pathbytes.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -23,9 +24,31 @@ QByteArray bytesOf(const QString& text)
 #endif
 }
 
+namespace {
+
+int g_outError = 0;
+int g_errError = 0;
+
+bool isKeptByte(char16_t c, QChar before)
+{
+    return c >= 0xdc80 && c <= 0xdcff && !before.isHighSurrogate();
+}
+
+void octal(QString& to, unsigned byte)
+{
+    to += QLatin1Char('\\');
+    to += QString::number(byte, 8).rightJustified(3, QLatin1Char('0'));
+}
+
+} // namespace
+
 void out(const QByteArray& bytes)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    if (g_outError != 0 || bytes.isEmpty())
+        return;
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+        g_outError = errno != 0 ? errno : EIO;
 }
 
 void out(const QString& text)
@@ -35,20 +58,78 @@ void out(const QString& text)
 
 void outLine(const QString& text)
 {
-    out(text);
-    std::fputc('\n', stdout);
+    out(bytesOf(text) + '\n');
 }
 
 void flushOut()
 {
-    std::fflush(stdout);
+    if (g_outError != 0)
+        return;
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        g_outError = errno != 0 ? errno : EIO;
+}
+
+int outError()
+{
+    return g_outError;
+}
+
+int errError()
+{
+    return g_errError;
+}
+
+QString escaped(const QString& text, bool keepLineBreaks, bool escapeBackslash)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (isKeptByte(c, i > 0 ? text.at(i - 1) : QChar()))
+            octal(shown, unsigned(c - 0xdc00));
+        else if (c == u'\n' && keepLineBreaks)
+            shown += QLatin1Char('\n');
+        else if (c == u'\\' && escapeBackslash)
+            shown += QLatin1String("\\\\");
+        else if (c < 0x20 || c == 0x7f) {
+            static const char letters[] = "abtnvfr";
+            if (c >= 7 && c <= 13)
+                shown += QLatin1String("\\") + QLatin1Char(letters[c - 7]);
+            else
+                octal(shown, c);
+        } else if (c >= 0x80 && c <= 0x9f) {
+            for (const char byte : QString(QChar(c)).toUtf8())
+                octal(shown, uchar(byte));
+        } else
+            shown += QChar(c);
+    }
+    return shown;
+}
+
+QString shown(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return escaped(name, false, false);
+#else
+    return escaped(name, false, true);
+#endif
+}
+
+void errRaw(const QString& text)
+{
+    if (g_errError != 0)
+        return;
+    const QByteArray bytes = bytesOf(text);
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr) != size_t(bytes.size()) ||
+        std::fflush(stderr) != 0)
+        g_errError = errno != 0 ? errno : EIO;
 }
 
 void err(const QString& text)
 {
-    const QByteArray bytes = bytesOf(text);
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    errRaw(escaped(text, true, false));
 }
 
 void errLine(const QString& text)
@@ -104,7 +185,7 @@ void OutLines::flush()
 {
     out(m_buffer);
     m_buffer.truncate(0);
-    std::fflush(stdout);
+    flushOut();
 }
 
 bool errIsTerminal()

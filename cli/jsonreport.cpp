@@ -1,6 +1,8 @@
 #include "cli/jsonreport.h"
 
 #include "app/fileops.h"
+#include "app/pathbytes.h"
+#include "cli/console.h"
 #include "tagwrite/batchrun.h"
 
 #include <cstdio>
@@ -47,10 +49,17 @@ QByteArray textOrNull(const QString& text)
 
 } // namespace
 
-QByteArray reportLine(const FileResult& result)
+QByteArray reportLine(const FileResult& result, bool skipped)
 {
-    return "{\"source\":" + jsonString(result.source) + ",\"output\":" + jsonString(result.output) +
+    // jq reads each \udcXX as U+FFFD: the exact bytes travel beside the name.
+    const QByteArray bytes = pathbytes::isValidText(result.source)
+                                 ? QByteArray()
+                                 : ",\"source_bytes\":\"" +
+                                       pathbytes::encode(result.source).toBase64() + '"';
+    return "{\"source\":" + jsonString(result.source) + bytes +
+           ",\"output\":" + jsonString(result.output) +
            ",\"written\":" + (result.written ? "true" : "false") +
+           ",\"skipped\":" + (skipped ? "true" : "false") +
            ",\"reason\":" + (result.written ? QByteArray("null") : jsonString(result.reason)) +
            ",\"warning\":" + textOrNull(result.warning) + "}\n";
 }
@@ -71,9 +80,9 @@ std::unique_ptr<JsonReport> JsonReport::create(const QString& path, QString* why
     return report;
 }
 
-void JsonReport::add(const FileResult& result)
+void JsonReport::add(const FileResult& result, bool skipped)
 {
-    m_waiting.emplace(result.index, reportLine(result));
+    m_waiting.emplace(result.index, reportLine(result, skipped));
     flush();
 }
 
@@ -100,11 +109,15 @@ void JsonReport::flush()
         lines += it->second;
     if (lines.isEmpty())
         return;
+    if (!m_error.isEmpty())
+        return;
     if (m_toStandardOutput) {
-        std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
-        std::fflush(stdout);
-    } else {
-        m_file.write(lines);
+        console::out(lines);
+        console::flushOut();
+        if (console::outError() != 0)
+            m_error = fileops::errorText(console::outError());
+    } else if (m_file.write(lines) != lines.size() || !m_file.flush()) {
+        m_error = m_file.errorString();
     }
 }
 

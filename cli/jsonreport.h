@@ -9,7 +9,9 @@
 
 // The run's report for programs: JSON Lines, one object per listed file in
 // list order, with "source", "output", "written", "reason" (null when
-// written) and "warning" (ExifTool's, or null). Each line is written as soon
+// written), "skipped" (true for a file --skip-existing left alone) and
+// "warning" (ExifTool's, or null); "source_bytes", the base64 of the
+// source's exact bytes, only where the name is not valid UTF-8. Each line is written as soon
 // as its file and every file before it are settled, so that a run that is
 // stopped, or killed, keeps what was done.
 namespace bw {
@@ -22,9 +24,12 @@ public:
     // null with the reason then, or when it cannot be made.
     static std::unique_ptr<JsonReport> create(const QString& path, QString* why);
 
-    void add(const FileResult& result);
+    void add(const FileResult& result, bool skipped = false);
     // Every row not yet reported, as not started, with this reason.
     void finish(const QList<FileResult>& rows, const QString& reason);
+    // Why a line could not be written (the disk is full, the pipe closed):
+    // no more are tried. Empty while all went well.
+    QString error() const { return m_error; }
 
 private:
     JsonReport() = default;
@@ -34,11 +39,12 @@ private:
     bool m_toStandardOutput = false;
     int m_next = 0;
     std::map<int, QByteArray> m_waiting; // lines of files settled out of order
+    QString m_error;
 };
 
 // One line of the report, with its newline. Names that are not valid UTF-8
 // keep each such byte as the escape \udcXX (as Python's surrogateescape
 // reads it).
-QByteArray reportLine(const FileResult& result);
+QByteArray reportLine(const FileResult& result, bool skipped = false);
 
 } // namespace bw

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "app/fileops.h"
+#include "app/pathbytes.h"
 #include "app/pathtext.h"
 #include "cli/console.h"
 #include "cli/windowoptions.h"
@@ -8,21 +10,78 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 namespace bw {
 
 namespace {
 
 constexpr int kMaxSessions = 16;
+// Far more than an EXIF segment holds: a bound for /dev/zero.
+constexpr qint64 kMaxValueBytes = 1024 * 1024;
 
-QString tagList()
+bool readValueFile(const QString& file, QString* value, QString* why)
+{
+    QFile in;
+    const bool opened = file == QLatin1String("-") ? in.open(stdin, QIODevice::ReadOnly)
+                                                   : fileops::openForReading(in, file, why);
+    if (!opened) {
+        if (why->isEmpty())
+            *why = in.errorString();
+        return false;
+    }
+    const QByteArray bytes = in.read(kMaxValueBytes + 1);
+    if (in.error() != QFileDevice::NoError) {
+        *why = in.errorString();
+        return false;
+    }
+    if (bytes.size() > kMaxValueBytes) {
+        *why = QStringLiteral("it holds more than %1 bytes").arg(kMaxValueBytes);
+        return false;
+    }
+    *value = pathbytes::decode(bytes);
+    return true;
+}
+
+QString tagList(bool tsv)
 {
     QString text;
     for (const TagOption& option : tagOptions())
-        text += QStringLiteral("  %1 %2\n")
-                    .arg(QLatin1String(option.label), -27)
-                    .arg(QLatin1String(option.tag));
+        text += tsv ? QLatin1String(option.label) + QLatin1Char('\t') + QLatin1String(option.tag) +
+                          QLatin1Char('\n')
+                    : QStringLiteral("  %1 %2\n")
+                          .arg(QLatin1String(option.label), -27)
+                          .arg(QLatin1String(option.tag));
     return text;
+}
+
+// The options that take a value, for telling a value from a stray "-name".
+const char* const kValueOptions[] = {"tag", "value", "value-file", "output", "ext", "jobs",
+                                     "files-from", "report", "keep-folders", "format"};
+
+// A "-name" that is no option is most often a file whose name begins with
+// "-": said as GNU tools say it, instead of as single letters.
+QString strayDashArgument(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QLatin1String("--"))
+            return {};
+        if (a.startsWith(QLatin1String("--"))) {
+            for (const char* name : kValueOptions) {
+                if (a.mid(2) == QLatin1String(name))
+                    ++i;
+            }
+            continue;
+        }
+        if (a.size() < 2 || !a.startsWith(QLatin1Char('-')))
+            continue;
+        if (a == QLatin1String("-0") || a == QLatin1String("-h") || a == QLatin1String("-v") ||
+            a == QLatin1String("-?"))
+            continue;
+        return a;
+    }
+    return {};
 }
 
 QString description()
@@ -33,8 +92,10 @@ QString description()
         "never changed, and no file in the output folder is replaced. A folder adds its\n"
         "files and those of all its sub-folders. The three date tags take\n"
         "YYYY:MM:DD HH:MM:SS; an empty value removes the tag.\n"
-        "Exit status: 0 every file written; 1 any file failed or was not started, or a\n"
-        "folder could not be read; 2 wrong use.\n"
+        "Exit status: 0 every file written (or skipped); 1 any file failed or was not\n"
+        "started, a folder could not be read, or output could not be written; 2 wrong\n"
+        "use; ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT, the run cleans up and ends\n"
+        "by that signal (128+n in a shell).\n"
         "Without arguments the window opens.");
 }
 
@@ -70,7 +131,8 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         QStringLiteral("N"));
     const QCommandLineOption filesFromOption(
         QStringLiteral("files-from"),
-        QStringLiteral("Read more paths from FILE (- for standard input), one a line."),
+        QStringLiteral("Read more paths from FILE (- for standard input), one a line; "
+                       "given again, the lists are read in order."),
         QStringLiteral("FILE"));
     const QCommandLineOption nullOption(
         {QStringLiteral("0"), QStringLiteral("null")},
@@ -85,11 +147,32 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         QStringLiteral("Give each copy its original's modification time."));
     const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
                                           QStringLiteral("Print each source and its output path "
-                                                         "(tab between them) and write nothing."));
+                                                         "(tab between them), and a third field "
+                                                         "for a file that would fail or be skipped; "
+                                                         "write nothing."));
+    const QCommandLineOption valueFileOption(
+        QStringLiteral("value-file"),
+        QStringLiteral("Take the value exactly as FILE holds it (- for standard input)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption keepFoldersOption(
+        QStringLiteral("keep-folders"),
+        QStringLiteral("Place each copy under its path relative to BASE in the output folder."),
+        QStringLiteral("BASE"));
+    const QCommandLineOption skipOption(
+        QStringLiteral("skip-existing"),
+        QStringLiteral("Skip a file whose output name already holds a file (a rerun), "
+                       "instead of failing it."));
+    const QCommandLineOption quietOption(
+        QStringLiteral("quiet"), QStringLiteral("Print only failures and the last line."));
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"),
+        QStringLiteral("With --list-tags: text (the default) or tsv (label, tab, tag)."),
+        QStringLiteral("FORMAT"));
     const QCommandLineOption listOption(
         QStringLiteral("list-tags"), QStringLiteral("Print the labels and the tag each writes."));
     parser.addOptions({tagOption, valueOption, outputOption, extOption, jobsOption, filesFromOption,
-                       nullOption, reportOption, keepDatesOption, dryRunOption, listOption});
+                       nullOption, reportOption, keepDatesOption, dryRunOption, valueFileOption,
+                       keepFoldersOption, skipOption, quietOption, formatOption, listOption});
     // Qt adds --help-all beside --help; it lists Qt's window options here.
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption helpAllOption(QStringLiteral("help-all"));
@@ -99,6 +182,14 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
                                  QStringLiteral("PATH..."));
 
     *exitCode = kAllWritten;
+    const QString stray = strayDashArgument(arguments);
+    if (!stray.isEmpty()) {
+        *exitCode = usageError(
+            QStringLiteral("unrecognized option '%1'\nTo name a file whose name begins with '-', "
+                           "put '--' before it or write it as './%1'.")
+                .arg(console::shown(stray)));
+        return false;
+    }
     if (!parser.parse(arguments)) {
         *exitCode = usageError(parser.errorText());
         return false;
@@ -112,8 +203,14 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         console::outLine(QStringLiteral("brindlewick ") + QCoreApplication::applicationVersion());
         return false;
     }
+    const QString format = parser.value(formatOption);
+    if (parser.isSet(formatOption) && format != QLatin1String("text") &&
+        format != QLatin1String("tsv")) {
+        *exitCode = usageError(QStringLiteral("--format takes text or tsv."));
+        return false;
+    }
     if (parser.isSet(listOption)) {
-        console::out(tagList());
+        console::out(tagList(format == QLatin1String("tsv")));
         return false;
     }
 
@@ -128,10 +225,26 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         return refuse(QStringLiteral("Unknown tag \"%1\". Run 'brindlewick --list-tags' to see "
                                      "the thirteen labels; they are matched exactly.")
                           .arg(parser.value(tagOption)));
-    if (!parser.isSet(valueOption))
+    for (const QCommandLineOption* once : {&tagOption, &valueOption, &outputOption, &extOption,
+                                           &jobsOption, &reportOption, &valueFileOption,
+                                           &keepFoldersOption}) {
+        if (parser.values(*once).size() > 1)
+            return refuse(QStringLiteral("--%1 is given more than once; it takes one %2.")
+                              .arg(once->names().constFirst(), once->valueName()));
+    }
+    if (parser.isSet(valueOption) && parser.isSet(valueFileOption))
+        return refuse(QStringLiteral("--value and --value-file: give the value one way."));
+    if (parser.isSet(valueFileOption)) {
+        QString why;
+        if (!readValueFile(parser.value(valueFileOption), &options->value, &why))
+            return refuse(QStringLiteral("The value file \"%1\" could not be read: %2.")
+                              .arg(console::shown(parser.value(valueFileOption)), why));
+    } else if (!parser.isSet(valueOption)) {
         return refuse(QStringLiteral("No value given: add --value TEXT (an empty text removes "
                                      "the tag)."));
-    options->value = parser.value(valueOption);
+    } else {
+        options->value = parser.value(valueOption);
+    }
     const QString valueMistake = valueProblem(*options->tag, options->value);
     if (!valueMistake.isEmpty())
         return refuse(valueMistake);
@@ -153,7 +266,11 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         if (!ok || options->sessions < 1 || options->sessions > kMaxSessions)
             return refuse(QStringLiteral("--jobs takes a number from 1 to %1.").arg(kMaxSessions));
     }
-    options->filesFrom = parser.value(filesFromOption);
+    options->filesFrom = parser.values(filesFromOption);
+    if (options->filesFrom.count(QStringLiteral("-")) +
+            (parser.value(valueFileOption) == QLatin1String("-") ? 1 : 0) > 1)
+        return refuse(QStringLiteral("Standard input can be read once: name - once among "
+                                     "--files-from and --value-file."));
     options->nullSeparated = parser.isSet(nullOption);
     if (options->nullSeparated && options->filesFrom.isEmpty())
         return refuse(QStringLiteral("--null is for the paths of --files-from FILE."));
@@ -162,8 +279,16 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         return refuse(QStringLiteral("--report takes a file name, or - for standard output."));
     options->keepDates = parser.isSet(keepDatesOption);
     options->dryRun = parser.isSet(dryRunOption);
-    for (const QString& path : parser.positionalArguments())
+    options->keepFoldersBase = pathtext::toNative(parser.value(keepFoldersOption));
+    if (parser.isSet(keepFoldersOption) && options->keepFoldersBase.isEmpty())
+        return refuse(QStringLiteral("--keep-folders takes the folder the kept paths start from."));
+    options->quiet = parser.isSet(quietOption);
+    options->skipExisting = parser.isSet(skipOption);
+    for (const QString& path : parser.positionalArguments()) {
+        if (path.isEmpty())
+            return refuse(QStringLiteral("An empty argument names no file."));
         options->paths << pathtext::toNative(path);
+    }
     if (options->paths.isEmpty() && options->filesFrom.isEmpty())
         return refuse(QStringLiteral("No files given: name the files or folders to change, or "
                                      "read them with --files-from FILE."));

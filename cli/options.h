@@ -20,9 +20,12 @@ struct CommandLineOptions {
     bool dryRun = false;
     bool keepDates = false;
     QString report;    // a JSON Lines file; "-" for standard output; empty for none
-    QString filesFrom; // a list of paths; "-" for standard input; empty for none
+    QStringList filesFrom; // lists of paths, read in order; "-" for standard input
     bool nullSeparated = false;
     QStringList paths; // the arguments, first
+    QString keepFoldersBase; // copies keep their paths under it; empty: flat
+    bool quiet = false;      // only failures and the last line
+    bool skipExisting = false; // an output name that holds a file: skipped, not failed
 };
 
 // True when there is a run to do. Otherwise *exitCode says how it ended:

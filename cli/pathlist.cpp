@@ -8,8 +8,21 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstring>
 
 namespace bw {
+
+namespace {
+
+// What one entry may hold: far beyond any path a system takes, and a bound on
+// the memory a list that never ends (/dev/zero) can take.
+constexpr qsizetype kMaxEntryBytes = 64 * 1024;
+
+// A list longer than that is one a run should not hold at once: GNU parallel
+// spreads it over several runs (`yes path |` ends here too).
+constexpr qsizetype kMaxEntries = 1'000'000;
+
+} // namespace
 
 bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, QString* why)
 {
@@ -21,22 +34,58 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
             *why = list.errorString();
         return false;
     }
-    const QByteArray bytes = list.readAll();
-    if (list.error() != QFileDevice::NoError) {
-        if (why)
-            *why = list.errorString();
-        return false;
-    }
     const char separator = nullSeparated ? '\0' : '\n';
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf(separator, start);
-        if (end < 0)
-            end = bytes.size();
-        if (end > start)
-            *paths << pathtext::toNative(pathbytes::decode(bytes.constData() + start, end - start));
-        start = end + 1;
+    const QString unit = nullSeparated ? QStringLiteral("entry") : QStringLiteral("line");
+    auto refuse = [&](qsizetype number, const QString& what) {
+        if (why)
+            *why = QStringLiteral("%1 %2 %3").arg(unit).arg(number).arg(what);
+        return false;
+    };
+    QByteArray entry;
+    qsizetype number = 1;
+    auto take = [&]() {
+        // A list written on Windows ends its lines with CR LF.
+        if (!nullSeparated && entry.endsWith('\r'))
+            entry.chop(1);
+        if (!entry.isEmpty())
+            *paths << pathtext::toNative(pathbytes::decode(entry));
+        entry.clear();
+    };
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = list.read(chunk.data(), chunk.size());
+        if (got < 0) {
+            if (why)
+                *why = list.errorString();
+            return false;
+        }
+        if (got == 0)
+            break;
+        const char* begin = chunk.constData();
+        const char* const stop = begin + got;
+        while (begin < stop) {
+            const char* end = static_cast<const char*>(std::memchr(begin, separator, size_t(stop - begin)));
+            const char* const last = end ? end : stop;
+            if (!nullSeparated && std::memchr(begin, '\0', size_t(last - begin)))
+                return refuse(number, QStringLiteral("holds a NUL byte: a list that find "
+                                                     "-print0 writes needs --null"));
+            if (entry.size() + (last - begin) > kMaxEntryBytes)
+                return refuse(number, QStringLiteral("is longer than %1 bytes").arg(kMaxEntryBytes));
+            entry.append(begin, last - begin);
+            begin = last;
+            if (!end)
+                break;
+            if (nullSeparated && entry.isEmpty())
+                return refuse(number, QStringLiteral("is empty, and names no file"));
+            take();
+            if (++number > kMaxEntries)
+                return refuse(number, QStringLiteral("is beyond the %1 paths one run takes: "
+                                                     "split the list (GNU parallel does)")
+                                          .arg(kMaxEntries));
+            ++begin;
+        }
     }
+    take();
     return true;
 }
 
@@ -48,9 +97,11 @@ QStringList collectRows(const QStringList& paths, const WalkOptions& walk, QStri
 }
 
 void forEachRow(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable,
-                const std::function<void(const QStringList& rows)>& sink)
+                const std::function<void(const QStringList& rows)>& sink, const bool* stop)
 {
     for (const QString& path : paths) {
+        if (stop && *stop)
+            return;
         if (!fileops::status(path).isDir) {
             sink({path});
             continue;
@@ -59,7 +110,11 @@ void forEachRow(const QStringList& paths, const WalkOptions& walk, QStringList* 
             pathtext::isAbsolute(path) ? path : pathtext::join(fileops::currentFolder(), path);
         folder = QDir::toNativeSeparators(QDir::cleanPath(folder));
         FolderWalker walker(walk);
-        walker.walk(folder, sink);
+        walker.walk(folder, [&](const QStringList& rows) {
+            sink(rows);
+            if (stop && *stop)
+                walker.cancel();
+        });
         *unreadable << walker.unreadableFolders();
     }
 }

@@ -12,8 +12,11 @@
 namespace bw {
 
 // The paths of a list, one a line, or each ending with NUL (as find -print0
-// writes them); "-" reads standard input. Empty entries are skipped; paths
-// keep their exact bytes. False with the system's reason.
+// writes them); "-" reads standard input, as a stream. Empty lines are
+// skipped, a carriage return before a line break is dropped (a list written on
+// Windows); paths keep their exact bytes. False with the reason: the system's,
+// or the line that is longer than 64 KiB, holds a NUL, is an empty entry of a
+// NUL-separated list, or lies beyond the millionth.
 bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, QString* why);
 
 // The rows of the run, in the order named: each folder's files as the folder
@@ -22,6 +25,7 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
 QStringList collectRows(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable);
 // The same, handed over a folder at a time, for lists too long to keep.
 void forEachRow(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable,
-                const std::function<void(const QStringList& rows)>& sink);
+                const std::function<void(const QStringList& rows)>& sink,
+                const bool* stop = nullptr); // set by the sink: no more folders
 
 } // namespace bw

@@ -10,14 +10,16 @@ constexpr int kBarWidth = 30;
 
 } // namespace
 
-ProgressPrinter::ProgressPrinter() : m_terminal(console::errIsTerminal()) {}
+ProgressPrinter::ProgressPrinter(bool quiet) : m_terminal(console::errIsTerminal()), m_quiet(quiet) {}
 
 void ProgressPrinter::show(int finished, int total)
 {
+    if (m_quiet)
+        return;
     const int percent = total > 0 ? int(qint64(finished) * 100 / total) : 100;
     if (m_terminal) {
         const int filled = percent * kBarWidth / 100;
-        console::err(QStringLiteral("\r[%1%2] %3/%4")
+        console::errRaw(QStringLiteral("\r[%1%2] %3/%4")
                          .arg(QString(filled, QLatin1Char('#')),
                               QString(kBarWidth - filled, QLatin1Char('-')))
                          .arg(finished)
@@ -33,7 +35,7 @@ void ProgressPrinter::show(int finished, int total)
 void ProgressPrinter::line(const QString& text)
 {
     if (m_barShown)
-        console::err(QLatin1Char('\r') + QString(kBarWidth + 24, QLatin1Char(' ')) +
+        console::errRaw(QLatin1Char('\r') + QString(kBarWidth + 24, QLatin1Char(' ')) +
                      QLatin1Char('\r'));
     console::errLine(text);
     m_barShown = false;
@@ -42,7 +44,7 @@ void ProgressPrinter::line(const QString& text)
 void ProgressPrinter::end()
 {
     if (m_barShown)
-        console::err(QStringLiteral("\n"));
+        console::errRaw(QStringLiteral("\n"));
     m_barShown = false;
 }
 

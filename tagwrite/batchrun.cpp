@@ -53,7 +53,7 @@ bool BatchRun::start(const BatchRequest& request)
     m_tag = tag;
     m_value = request.value;
     m_keepDates = request.keepDates;
-    m_plan = planWrite(request.rows, request.outputFolder);
+    m_plan = planWrite(request.rows, request.outputFolder, m_options.keepFoldersBase);
     m_summary = {};
     m_summary.total = int(m_plan.jobs.size());
     m_started = m_finished = m_failuresInARow = 0;

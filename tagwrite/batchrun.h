@@ -70,6 +70,7 @@ struct BatchOptions {
     int filesPerCommand = 25;
     // Workers lost in a row with no file written before the run gives up.
     int failuresBeforeGivingUp = 3;
+    QString keepFoldersBase; // copies keep their paths under it; empty: flat
 };
 
 // As many as there are cores, at most 4.

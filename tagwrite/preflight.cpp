@@ -1,6 +1,8 @@
 #include "tagwrite/preflight.h"
 
+#include "app/fileops.h"
 #include "app/pathbytes.h"
+#include "app/pathtext.h"
 #include "tagwrite/batchrun.h"
 #include "tagwrite/exiftoollocator.h"
 #include "tagwrite/failurereasons.h"
@@ -9,8 +11,14 @@
 #include "tagwrite/tagtable.h"
 
 #include <QDate>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTime>
+
+#include <cerrno>
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace bw {
 
@@ -56,6 +64,57 @@ QString valueProblem(const TagOption& tag, const QString& value)
                           "YYYY:MM:DD HH:MM:SS, for example 2013:11:07 14:30:00, with a real "
                           "date and time.")
         .arg(value, QLatin1String(tag.label));
+}
+
+QString predictedProblem(const WriteJob& job)
+{
+    if (!job.refusal.isEmpty())
+        return job.refusal;
+    const fileops::Status source = fileops::status(job.source);
+    const fileops::Status output = fileops::linkStatus(job.output);
+    for (const int error : {source.error, output.error}) {
+        if (error == ENAMETOOLONG)
+            return fileops::errorText(error) + QLatin1Char('.');
+    }
+    if (!source.exists)
+        return fileops::errorText(source.error) + QLatin1Char('.');
+    if (!source.isFile)
+        return notAFileReason();
+    QFile probe;
+    QString why;
+    if (!fileops::openForReading(probe, job.source, &why))
+        return QStringLiteral("It cannot be read: %1.").arg(why);
+    if (output.exists)
+        return alreadyExistsReason(pathbytes::displayed(job.output),
+                                   pathbytes::displayed(job.source), false);
+    return {};
+}
+
+QString folderProblem(const QString& folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return {};
+#else
+    // The nearest folder that is there must let the run make the rest and write.
+    QString path = pathtext::withoutTrailingSeparator(folder);
+    for (;;) {
+        const fileops::Status status = fileops::status(path);
+        if (status.exists) {
+            if (!status.isDir)
+                return outputFolderProblem(pathbytes::displayed(path), fileops::errorText(ENOTDIR));
+            if (::access(pathbytes::encode(path).constData(), W_OK | X_OK) != 0)
+                return outputFolderProblem(pathbytes::displayed(path), fileops::errorText(errno));
+            return {};
+        }
+        if (status.error != ENOENT)
+            return outputFolderProblem(pathbytes::displayed(path), fileops::errorText(status.error));
+        const qsizetype cut = path.lastIndexOf(pathtext::separator());
+        if (cut <= 0)
+            return {};
+        path.truncate(cut);
+    }
+#endif
 }
 
 Preflight preflight(const BatchRequest& request, const QString& programFolder)

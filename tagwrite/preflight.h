@@ -10,6 +10,7 @@ namespace bw {
 
 struct BatchRequest;
 struct TagOption;
+struct WriteJob;
 
 struct Preflight {
     enum class Problem { None, UnknownTag, BadValue, ToolMissing, FolderUnusable };
@@ -22,6 +23,13 @@ struct Preflight {
 
 // Checks in that order and stops at the first problem. Makes the output folder.
 Preflight preflight(const BatchRequest& request, const QString& programFolder);
+
+// What a dry run foresees of one file, without ExifTool: the reason the run
+// would fail it before asking ExifTool (a source missing, unreadable or not a
+// file, an output name taken, a path the system cannot take); empty otherwise.
+QString predictedProblem(const WriteJob& job);
+// Why the run could not make or write into this folder; empty when it could.
+QString folderProblem(const QString& folder);
 
 // Why the tag cannot take the value; empty when it can. An empty value is
 // always fine: it removes the tag.

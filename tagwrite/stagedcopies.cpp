@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <cerrno>
+
 namespace bw {
 
 namespace {
@@ -55,7 +57,14 @@ QString StagedCopies::stagedPath(const WriteJob& job) const
 
 QString StagedCopies::precheck(const WriteJob& job) const
 {
+    if (!job.refusal.isEmpty())
+        return job.refusal;
     const fileops::Status source = fileops::status(job.source);
+    // ExifTool would say nothing of a path the system cannot take.
+    for (const int error : {source.error, fileops::linkStatus(job.output).error}) {
+        if (error == ENAMETOOLONG)
+            return fileops::errorText(error) + QLatin1Char('.');
+    }
     if (source.isDir)
         return notAFileReason();
     // ExifTool would write into a folder of that name, or through a link.
@@ -127,6 +136,12 @@ CopyOutcome StagedCopies::place(const WriteJob& job, const QStringList& warnings
     if (!copyPermissions(job.source, staged, &why)) {
         fileops::removeFile(staged);
         return failed(why);
+    }
+    // Kept folders are made as their first copy needs them.
+    const QString folder = job.output.left(job.output.lastIndexOf(pathtext::separator()));
+    if (folder != m_outputFolder && !makeOutputFolder(folder, &why)) {
+        fileops::removeFile(staged);
+        return failed(outputFolderProblem(pathbytes::displayed(folder), why));
     }
     bool taken = false;
     if (moveWithoutReplacing(staged, job.output, &why, &taken))

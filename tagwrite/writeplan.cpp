@@ -2,6 +2,7 @@
 
 #include "app/fileops.h"
 #include "app/helpers.h"
+#include "app/pathbytes.h"
 #include "app/pathtext.h"
 #include "tagwrite/exiftoolargs.h"
 #include "tagwrite/tagtable.h"
@@ -56,12 +57,41 @@ QString outputDirectoryOf(const QString& outputFolder, const QString& currentFol
     return folderPart(probe);
 }
 
-WritePlan planWrite(const QStringList& rows, const QString& outputFolder)
+namespace {
+
+QString keptFolderBase(const QString& base, const QString& currentFolder)
+{
+    if (base.isEmpty())
+        return {};
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(absolutePath(base, currentFolder)));
+    return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
+}
+
+QString pathUnderBase(const QString& source, const QString& base)
+{
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(source));
+    if (!clean.startsWith(base) || clean.size() == base.size())
+        return {};
+    return QDir::toNativeSeparators(clean.mid(base.size()));
+}
+
+QString outsideBaseReason(const QString& base)
+{
+    return QStringLiteral("It is not inside the folder of --keep-folders, \"%1\", so it has no "
+                          "place under the output folder.")
+        .arg(pathbytes::displayed(QDir::toNativeSeparators(base)));
+}
+
+} // namespace
+
+WritePlan planWrite(const QStringList& rows, const QString& outputFolder,
+                    const QString& keepFoldersBase)
 {
     WritePlan plan;
     plan.jobs.reserve(rows.size());
     const QString current = fileops::currentFolder();
     plan.outputDirectory = outputDirectoryOf(outputFolder, current);
+    const QString base = keptFolderBase(keepFoldersBase, current);
     for (int i = 0; i < rows.size(); ++i) {
         const QString& row = rows.at(i);
         WriteJob job;
@@ -69,7 +99,16 @@ WritePlan planWrite(const QStringList& rows, const QString& outputFolder)
         job.name = FileNameFromPath(row);
         job.source = absolutePath(row, current);
         job.output = plan.outputDirectory + job.name;
+        // Copies of one name share the staging folder, kept folders or not:
+        // one queue keeps them apart.
         job.groupKey = groupKeyOf(job.output);
+        if (!base.isEmpty()) {
+            const QString under = pathUnderBase(job.source, base);
+            if (under.isEmpty())
+                job.refusal = outsideBaseReason(base);
+            else
+                job.output = plan.outputDirectory + under;
+        }
         job.alone = job.name.contains(QLatin1Char('%'));
         job.stagedName = job.alone ? stagedNameFor(job) : job.name;
         job.ownProcess = !exiftoolargs::fitsOnLine(job.source);

@@ -13,7 +13,9 @@ struct TagOption;
 struct WriteJob {
     int index = 0;  // position in the list, from 0
     QString source; // absolute, as listed otherwise
-    QString output; // absolute: output folder + separator + the source's file name
+    // absolute: output folder + separator + the source's file name, or with
+    // kept folders, its path under their base
+    QString output;
     QString name;   // the source's file name
     // What the copy is called in the staging folder: its name, or, for a
     // name with "%" (which ExifTool would expand as a format code), one of
@@ -25,6 +27,9 @@ struct WriteJob {
     QString groupKey;
     // A path with a line break cannot travel as a line of a session's stream.
     bool ownProcess = false;
+    // Why the file cannot be written at all (a source outside the kept
+    // folders' base); empty when it can.
+    QString refusal;
 };
 
 struct WritePlan {
@@ -32,8 +37,11 @@ struct WritePlan {
     QString outputDirectory; // absolute, the folder part of every output path
 };
 
-// The plan for the rows in list order, with outputs joined as the path module does.
-WritePlan planWrite(const QStringList& rows, const QString& outputFolder);
+// The plan for the rows in list order, with outputs joined as the path module
+// does. With a base folder, each output keeps the source's path under it
+// (folders made as the copy takes its name); a source outside it is refused.
+WritePlan planWrite(const QStringList& rows, const QString& outputFolder,
+                    const QString& keepFoldersBase = {});
 
 // What planWrite() makes of paths, one at a time, for lists too long to
 // plan: a path made absolute against `currentFolder`, and the folder part of

@@ -18,6 +18,8 @@
 
 using namespace bw::test;
 
+static const QString kListedBefore = QStringLiteral("Its output name is listed before it.");
+
 // The real program run headless as a script would run it.
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -50,6 +52,9 @@ private slots:
     void valuesAreCheckedBeforeAnythingIsWritten_data();
     void valuesAreCheckedBeforeAnythingIsWritten();
     void gnuParallelSpreadsOneJobOverSeveralRuns();
+    void pipelinesAreNeverLiedTo_data();
+    void pipelinesAreNeverLiedTo();
+    void archivesKeepTheirFoldersAndExactDates();
 
 private:
     struct Result {
@@ -200,12 +205,13 @@ void TestCommandLine::dryRunListsTheRunAndWritesNothing()
 {
     const Result r = run({"--tag", "Title", "--value", "v", "--output", m_out, "--dry-run",
                           m_src + "/deeper/b.jpg", m_src});
-    QCOMPARE(r.exitCode, 0);
+    // The same output twice: the second would fail, and the dry run says so.
+    QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts),
              QStringList({m_src + "/deeper/b.jpg\t" + m_out + "/b.jpg",
                           m_src + "/a.jpg\t" + m_out + "/a.jpg",
                           m_src + "/notes.txt\t" + m_out + "/notes.txt",
-                          m_src + "/deeper/b.jpg\t" + m_out + "/b.jpg"}));
+                          m_src + "/deeper/b.jpg\t" + m_out + "/b.jpg\tfails: " + kListedBefore}));
     QVERIFY(!QFileInfo::exists(m_out));
 }
 
@@ -293,8 +299,9 @@ void TestCommandLine::signalStopsTheRunAndCleansUp()
     ::kill(pid_t(process.processId()), signal);
     QVERIFY(process.waitForFinished(10000));
 
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
+    // Ended by the signal itself once cleaned up, so that a shell's loop stops.
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(err.contains("Stopped"), qPrintable(err));
     QCOMPARE(lastLine(err), QString("1 written, 1 failed"));
@@ -428,12 +435,12 @@ void TestCommandLine::listsArriveAsUnixToolsWriteThem()
         if (fromStandardInput)
             process.setStandardInputFile(listFile);
     });
-    QCOMPARE(r.exitCode, 0);
-    // The arguments first; a folder in the list is walked.
-    QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts),
+    QCOMPARE(r.exitCode, 1);
+    // The arguments first; a folder in the list is walked. With -0 the lines end with NUL.
+    QCOMPARE(r.out.split(options.isEmpty() ? '\n' : '\0', Qt::SkipEmptyParts),
              QStringList({m_src + "/a.jpg\t" + m_out + "/a.jpg",
                           m_src + "/deeper/b.jpg\t" + m_out + "/b.jpg",
-                          m_src + "/deeper/b.jpg\t" + m_out + "/b.jpg"}));
+                          m_src + "/deeper/b.jpg\t" + m_out + "/b.jpg\tfails: " + kListedBefore}));
 }
 
 void TestCommandLine::reportHasOneObjectPerFileInListOrder()
@@ -449,7 +456,7 @@ void TestCommandLine::reportHasOneObjectPerFileInListOrder()
     for (const QJsonObject& line : lines) {
         sources << line.value("source").toString();
         QCOMPARE(QStringList(line.keys()),
-                 QStringList({"output", "reason", "source", "warning", "written"}));
+                 QStringList({"output", "reason", "skipped", "source", "warning", "written"}));
     }
     QCOMPARE(sources, QStringList({m_src + "/notes.txt", m_src + "/a.jpg", m_src + "/odd.jpg"}));
     QCOMPARE(lines[0].value("written").toBool(), false);
@@ -490,8 +497,8 @@ void TestCommandLine::stoppedRunsReportKeepsWhatWasDone()
     if (requests == 2)
         ::kill(pid, SIGTERM);
     QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), requests == 1 ? SIGINT : SIGTERM);
     const QString err = QString::fromUtf8(process.readAllStandardError());
 
     const QList<QJsonObject> lines = readReport(report);
@@ -582,36 +589,164 @@ void TestCommandLine::gnuParallelSpreadsOneJobOverSeveralRuns()
     const QString parallel = QStandardPaths::findExecutable("parallel");
     if (parallel.isEmpty())
         QSKIP("GNU parallel is not installed (Debian package parallel)");
-    for (int i = 0; i < 40; ++i) {
-        QVERIFY(QDir().mkpath(m_src + QString("/part%1").arg(i % 4)));
-        QVERIFY(writeJpeg(m_src + QString("/part%1/IMG_%2.jpg").arg(i % 4).arg(i)));
+    // The README's recipe exactly as printed, at home in the test's folder.
+    const QString readme = QString::fromUtf8(
+        readBytes(qEnvironmentVariable("BRINDLEWICK_SOURCE_DIR") + "/README.md"));
+    const QRegularExpression block("```sh\n(mkdir -p ~/out ~/reports\n.*?)```",
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QString recipe = block.match(readme).captured(1);
+    QVERIFY2(recipe.contains("parallel"), qPrintable(recipe));
+    const QString home = m_dir->filePath("home");
+    for (int i = 0; i < 600; ++i) {
+        const QString folder = home + QString("/Archive/%1CANON").arg(100 + i % 4);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeJpeg(folder + QString("/IMG_%1.JPG").arg(i, 4, 10, QChar('0'))));
     }
-    const QString reports = m_dir->filePath("reports");
-    QVERIFY(QDir().mkpath(reports));
-    // The README's recipe, with two local jobs and blocks small enough for several runs.
+    QVERIFY(writeFile(home + "/.parallel/will-cite", ""));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("PATH", qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + ':' +
+                                   environment.value("PATH"));
     QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.start("sh", {"-c", QString("find \"$1\" -type f -iname '*.jpg' -print0 | parallel "
-                                       "--will-cite --pipe --recend '\\0' --block 300 -j 2 \"$0\" "
-                                       "--tag Title --value v --output \"$2\" --files-from - "
-                                       "--null --report \"$3/{#}.jsonl\""),
-                         program(), m_src, m_out, reports});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(QDir(reports).entryList(QDir::Files).size() > 1);
-
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home);
+    process.start("bash", {"-e", "-c", recipe});
+    QVERIFY(process.waitForFinished(240000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    // Side by side: every one of the four runs had its share.
+    QCOMPARE(QDir(home + "/reports").entryList(QDir::Files).size(), 4);
     QMap<QString, int> reported;
-    for (const QString& file : QDir(reports).entryList(QDir::Files)) {
-        for (const QJsonObject& line : readReport(reports + '/' + file)) {
-            QVERIFY(line.value("written").toBool());
-            ++reported[line.value("source").toString()];
-        }
+    for (const QJsonObject& line : readReport(home + "/report.jsonl")) {
+        QVERIFY(line.value("written").toBool());
+        ++reported[line.value("source").toString()];
     }
-    // The 40, and the two pictures every test starts with.
-    QCOMPARE(reported.size(), 42);
+    QCOMPARE(reported.size(), 600);
     for (int count : std::as_const(reported))
         QCOMPARE(count, 1);
-    QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 42);
+    QCOMPARE(QDir(home + "/out").entryList(QDir::Files).size(), 600);
+    // The value as typed, with its space and its ";".
+    QCOMPARE(readTag(home + "/out/IMG_0007.JPG", "XPTitle"), QString("Archive 2013; harbour"));
+}
+
+void TestCommandLine::pipelinesAreNeverLiedTo_data()
+{
+    QTest::addColumn<QString>("script"); // bash; B is the program, SRC and OUT the folders
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says"); // on standard error
+    QTest::addColumn<QString>("prints"); // on standard output
+    const QString run = "\"$B\" --tag Title --value v --output \"$OUT\" ";
+    QTest::newRow("--help into a full disk") << "\"$B\" --help >/dev/full" << 1
+                                             << "No space left on device" << "";
+    QTest::newRow("--list-tags into a closed pipe")
+        << "\"$B\" --list-tags | true; exit ${PIPESTATUS[0]}" << 1 << "Broken pipe" << "";
+    QTest::newRow("--list-tags --format tsv") << "\"$B\" --list-tags --format tsv" << 0 << ""
+                                              << "Title\tXPTitle\n";
+    QTest::newRow("the report into a full disk")
+        << run + "--report /dev/full \"$SRC/a.jpg\"" << 1 << "could not be written: No space" << "";
+    QTest::newRow("the dry run into a full disk")
+        << run + "--dry-run \"$SRC\" >/dev/full" << 1 << "No space left on device" << "";
+    QTest::newRow("an empty list is nothing to do")
+        << "printf '' | " + run + "--files-from - -0" << 0 << "0 written, 0 failed\n" << "";
+    QTest::newRow("lists read in order")
+        << "echo \"$SRC/a.jpg\" >l1; echo \"$SRC/deeper/b.jpg\" >l2; " + run +
+               "--dry-run --files-from l2 --files-from l1"
+        << 0 << "" << "b.jpg\nSRC/a.jpg\tOUT/a.jpg\n";
+    QTest::newRow("a list written on Windows")
+        << "printf '%s\\r\\n' \"$SRC/a.jpg\" | " + run + "--dry-run --files-from -" << 0 << ""
+        << "SRC/a.jpg\tOUT/a.jpg\n";
+    QTest::newRow("--files-from /dev/zero -0") << run + "--files-from /dev/zero -0" << 2
+                                               << "entry 1 is empty" << "";
+    QTest::newRow("--files-from /dev/zero") << run + "--files-from /dev/zero" << 2
+                                            << "line 1 holds a NUL" << "";
+    QTest::newRow("a list without end") << "yes path | " + run + "--files-from -" << 2
+                                        << "line 1000001" << "";
+    QTest::newRow("a line beyond 64 KiB")
+        << "head -c 70000 /dev/zero | tr '\\0' x | " + run + "--files-from -" << 2
+        << "line 1 is longer than 65536 bytes" << "";
+    QTest::newRow("--ext twice") << run + "--ext jpg --ext png \"$SRC\"" << 2
+                                 << "--ext is given more than once" << "";
+    QTest::newRow("a name that begins with -") << run + "-dash.jpg" << 2
+                                               << "'-dash.jpg'\nTo name a file" << "";
+    QTest::newRow("an empty argument") << run + "''" << 2 << "An empty argument" << "";
+    QTest::newRow("no display, no arguments") << "\"$B\"" << 2 << "--help" << "";
+    QTest::newRow("a name that would drive the terminal")
+        << run +
+               "--ext png \"$SRC/$(printf 'x\\033]0;t\\r')\" \"$SRC/a.jpg\" \"$SRC/a.jpg\""
+        << 1 << "x\\033]0;t\\r" << "";
+    QTest::newRow("a path too long for the system")
+        << run + "\"$SRC/$(head -c 300 /dev/zero | tr '\\0' x).jpg\"" << 1 << "File name too long"
+        << "";
+    QTest::newRow("the dry run predicts a missing source and a name taken")
+        << "mkdir -p \"$OUT\"; touch \"$OUT/a.jpg\"; " + run +
+               "--dry-run \"$SRC/a.jpg\" \"$SRC/gone.jpg\""
+        << 1 << "" << "a.jpg\tfails: Error: 'OUT/a.jpg' already exists";
+    QTest::newRow("--value-file keeps the value exactly")
+        << "printf ' two\\nlines ' >value; " + QString(run).replace("--value v ", "--value-file value ") +
+               "\"$SRC/a.jpg\" && exiftool -b -XPTitle \"$OUT/a.jpg\""
+        << 0 << "1 written, 0 failed" << " two\nlines ";
+    QTest::newRow("a rerun with --skip-existing")
+        << run + "\"$SRC/a.jpg\" 2>/dev/null; " + run +
+               "--skip-existing --report - \"$SRC/a.jpg\" \"$SRC/deeper/b.jpg\""
+        << 0 << "1 written, 0 failed, 1 skipped\n" << "\"written\":false,\"skipped\":true";
+    QTest::newRow("a name that is not UTF-8 keeps its bytes in the report")
+        << "cp \"$SRC/a.jpg\" \"$SRC/$(printf 'caf\\351.jpg')\"; " + run +
+               "--report - \"$SRC/$(printf 'caf\\351.jpg')\" | jq -r .source_bytes | base64 -d"
+        << 0 << "" << "/caf";
+    QTest::newRow("--report into the folder the run makes")
+        << run + "--report \"$OUT/r.jsonl\" \"$SRC/a.jpg\" && test -s \"$OUT/r.jsonl\"" << 0
+        << "1 written, 0 failed" << "";
+}
+
+void TestCommandLine::pipelinesAreNeverLiedTo()
+{
+    QFETCH(QString, script);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    QFETCH(QString, prints);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    environment.insert("B", program());
+    environment.insert("SRC", m_src);
+    environment.insert("OUT", m_out);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_dir->path());
+    process.start("bash", {"-c", script});
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(err));
+    QVERIFY2(err.contains(says), qPrintable(err));
+    QVERIFY2(!err.contains(QChar(0x1b)) && !err.contains('\r'), qPrintable(err));
+    QVERIFY2(out.contains(QString(prints).replace("SRC", m_src).replace("OUT", m_out)), qPrintable(out));
+}
+
+void TestCommandLine::archivesKeepTheirFoldersAndExactDates()
+{
+    QVERIFY(QDir().mkpath(m_src + "/100CANON") && QDir().mkpath(m_src + "/101CANON"));
+    QVERIFY(writeJpeg(m_src + "/100CANON/IMG_0001.JPG"));
+    QVERIFY(writeJpeg(m_src + "/101CANON/IMG_0001.JPG"));
+    const QByteArray first = QFile::encodeName(m_src + "/100CANON/IMG_0001.JPG");
+    const struct timespec then[2] = {{981173106, 123456789}, {981173106, 123456789}};
+    QVERIFY(::utimensat(AT_FDCWD, first.constData(), then, 0) == 0);
+    const QString outside = m_dir->filePath("outside.jpg");
+    QVERIFY(writeJpeg(outside));
+    const Result r = run({"--tag", "Title", "--value", "v", "--output", m_out, "--keep-folders",
+                          m_src, "--keep-dates", "--ext", "JPG", m_src, outside});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("Failed: " + outside + ": It is not inside the folder of "
+                            "--keep-folders"),
+             qPrintable(r.err));
+    // With a.jpg and deeper/b.jpg that every test starts with.
+    QCOMPARE(lastLine(r.err), QString("4 written, 1 failed"));
+    QVERIFY(QFileInfo::exists(m_out + "/deeper/b.jpg"));
+    QCOMPARE(readTag(m_out + "/101CANON/IMG_0001.JPG", "XPTitle"), QString("v"));
+    struct stat info {};
+    QVERIFY(::stat(QFile::encodeName(m_out + "/100CANON/IMG_0001.JPG").constData(), &info) == 0);
+    QCOMPARE(qint64(info.st_mtim.tv_sec), qint64(981173106));
+    QCOMPARE(qint64(info.st_mtim.tv_nsec), qint64(123456789));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
