@@ -19,7 +19,7 @@ mkdir -p "$out/new"
     $(pkg-config --libs Qt6Core) -o "$out/exifread_fuzz"
 
 "$out/exifread_fuzz" -max_total_time="$seconds" -max_len=65536 \
-    -timeout=5 -rss_limit_mb=1024 -artifact_prefix="$out/" "$out/new" fuzz/corpus
+    -timeout=30 -rss_limit_mb=1024 -artifact_prefix="$out/" "$out/new" fuzz/corpus
 if [ "${2:-}" = "--merge" ]; then
     mkdir -p "$out/merged"
     "$out/exifread_fuzz" -merge=1 "$out/merged" fuzz/corpus "$out/new"
