@@ -1,6 +1,7 @@
-// Measures the batch run, with every check of a copy switched on, on two
-// sets of files: 300 hard links to a camera-like JPEG of about 3.4 MB and
-// 2,000 links to one of about 80 KB (both with EXIF). Side by side, in turn,
+// Measures the batch run, with every check of a copy switched on, on three
+// sets of files: 300 hard links to a camera-like JPEG of about 3.4 MB,
+// 2,000 links to one of about 80 KB and 300 links to a 3000 x 2000 HEIC made
+// with heif-enc (all with EXIF). Side by side, in turn,
 // best of three rounds:
 //   - ours: the engine as the window and the command line use it;
 //   - the floor: as many ExifTool -stay_open sessions as cores, each fed its
@@ -9,7 +10,8 @@
 // Then the longest gap of a 10 ms timer on the window's thread while "Start
 // Changing" runs over 1,000 small files.
 //
-//   batch_bench [WORKDIR]    (default: <temp>/brindlewick-batch-bench)
+//   batch_bench [WORKDIR [SET...]]   (default: <temp>/brindlewick-batch-bench,
+//                                     every set: camera small heic stall)
 
 #include "app/dialogs.h"
 #include "app/form1.h"
@@ -47,6 +49,7 @@ QString g_exiftool;
 
 struct PictureSet {
     const char* name;
+    const char* suffix;
     QSize size;
     qint64 targetBytes;
     int files;
@@ -88,6 +91,16 @@ bool makeOriginal(const QString& path, const PictureSet& set)
     if (QFileInfo(path).size() > 0)
         return true;
     const QImage image = noisePicture(set.size);
+    const QStringList exif{"-overwrite_original", "-Make=Bench", "-Model=B1",
+                           "-DateTimeOriginal=2013:11:07 12:00:00", "-GPSLatitude=51.5",
+                           "-GPSLatitudeRef=N", path};
+    if (QByteArrayView(set.suffix) == "heic") {
+        const QString png = path + QStringLiteral(".png");
+        image.save(png, "PNG");
+        const bool made = runTool(QStringLiteral("heif-enc"), {"-q", "60", png, "-o", path}) == 0;
+        QFile::remove(png);
+        return made && runTool(g_exiftool, exif) == 0;
+    }
     int best = 90;
     qint64 bestDistance = -1;
     for (int quality = 40; quality <= 100; ++quality) {
@@ -99,18 +112,17 @@ bool makeOriginal(const QString& path, const PictureSet& set)
         }
     }
     image.save(path, "JPG", best);
-    return runTool(g_exiftool, {"-overwrite_original", "-Make=Bench", "-Model=B1",
-                                "-DateTimeOriginal=2013:11:07 12:00:00",
-                                "-GPSLatitude=51.5", "-GPSLatitudeRef=N", path}) == 0;
+    return runTool(g_exiftool, exif) == 0;
 }
 
-QStringList makeLinks(const QString& original, const QString& folder, int count)
+QStringList makeLinks(const QString& original, const QString& folder, int count,
+                      const char* suffix = "jpg")
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     QStringList rows;
     for (int i = 0; i < count; ++i) {
-        const QString link = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        const QString link = folder + QStringLiteral("/IMG_%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(QLatin1String(suffix));
         if (::link(QFile::encodeName(original).constData(), QFile::encodeName(link).constData()) !=
             0)
             return {};
@@ -208,21 +220,22 @@ double timePlainCall(const QString& folder, const QString& out)
 
 void measureSet(const QString& work, const PictureSet& set)
 {
-    const QString original = work + QStringLiteral("/original-%1.jpg").arg(set.name);
+    const QString original =
+        work + QStringLiteral("/original-%1.%2").arg(set.name, QLatin1String(set.suffix));
     if (!makeOriginal(original, set)) {
         std::printf("Could not make the %s picture\n", set.name);
         return;
     }
     const QString folder = work + QStringLiteral("/links-%1").arg(set.name);
-    const QStringList rows = makeLinks(original, folder, set.files);
+    const QStringList rows = makeLinks(original, folder, set.files, set.suffix);
     if (rows.size() != set.files) {
         std::printf("Could not make the hard links\n");
         return;
     }
     const QString out = work + QStringLiteral("/out");
-    const QImage check(original);
-    std::printf("\n%d links to a %dx%d JPEG of %.2f MB with EXIF (best of %d rounds):\n", set.files,
-                check.width(), check.height(), double(QFileInfo(original).size()) / 1e6, kRounds);
+    std::printf("\n%d links to a %dx%d %s of %.2f MB with EXIF (best of %d rounds):\n", set.files,
+                set.size.width(), set.size.height(), qPrintable(QString(set.suffix).toUpper()),
+                double(QFileInfo(original).size()) / 1e6, kRounds);
     std::fflush(stdout);
 
     // The machine may be shared: each figure is the best of a few rounds, taken in turn.
@@ -307,10 +320,23 @@ int main(int argc, char* argv[])
     }
     std::printf("ExifTool %s; %d cores\n", qPrintable(g_exiftool), QThread::idealThreadCount());
 
-    const PictureSet camera{"camera", {3000, 2000}, 3'400'000, 300};
-    const PictureSet small{"small", {640, 480}, 80'000, 2000};
-    measureSet(work, camera);
-    measureSet(work, small);
+    QStringList chosen;
+    for (int i = 2; i < argc; ++i)
+        chosen << QString::fromLocal8Bit(argv[i]);
+    auto wanted = [&chosen](const char* name) {
+        return chosen.isEmpty() || chosen.contains(QLatin1String(name));
+    };
+    const PictureSet sets[] = {{"camera", "jpg", {3000, 2000}, 3'400'000, 300},
+                               {"small", "jpg", {640, 480}, 80'000, 2000},
+                               {"heic", "heic", {3000, 2000}, 0, 300}};
+    for (const PictureSet& set : sets) {
+        if (wanted(set.name))
+            measureSet(work, set);
+    }
+    if (!wanted("stall"))
+        return 0;
+    if (!makeOriginal(work + QStringLiteral("/original-small.jpg"), sets[1]))
+        return 1;
 
     const QString original = work + QStringLiteral("/original-small.jpg");
     const QStringList many = makeLinks(original, work + QStringLiteral("/links-stall"), kStallFiles);

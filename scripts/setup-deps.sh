@@ -7,11 +7,14 @@ set -eu
 # man-db, groff-base and bash-completion are what checking the package needs;
 # g++-mingw-w64-x86-64-posix compiles the sources as Windows code in a test;
 # parallel runs the README's recipe for very large archives in the tests; Qt's
-# private headers let a test give the screen a work area smaller than itself.
+# private headers let a test give the screen a work area smaller than itself;
+# libheif-examples, imagemagick and libjxl-tools make the HEIC, AVIF and JPEG XL
+# pictures of the EXIF reader's tests.
 PACKAGES="build-essential cmake ninja-build file dpkg-dev
 qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins libgl-dev
 libimage-exiftool-perl fonts-liberation xvfb xauth parallel
-lintian man-db groff-base bash-completion g++-mingw-w64-x86-64-posix"
+lintian man-db groff-base bash-completion g++-mingw-w64-x86-64-posix
+libheif-examples imagemagick libjxl-tools"
 
 missing=""
 for package in $PACKAGES; do

@@ -149,6 +149,8 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOptio
     if (kind == exifread::Kind::Other)
         return {CopyVerdict::Result::AskExifTool, {}, false};
     const exifread::Exif exif = exifread::readExif(copyFile, kind);
+    if (exif.askTool)
+        return {CopyVerdict::Result::AskExifTool, {}, false};
     if (!exif.readable)
         return bad(copyUnreadableReason(QStringLiteral("its structure could not be followed")));
 

@@ -1,5 +1,7 @@
 #include "tagwrite/exifread.h"
 
+#include "tagwrite/isoboxes.h"
+
 #include <QIODevice>
 #include <QtEndian>
 
@@ -11,19 +13,15 @@ constexpr qint64 kMaxSegment = 65535;
 constexpr int kMaxEntries = 4096;      // a directory holding more is not a real one
 constexpr qint64 kMaxValue = 16 << 20; // no value of the thirteen tags is larger
 constexpr qint64 kMaxChunk = 64 << 20; // an EXIF chunk larger than this is not read
+constexpr int kMaxChunks = 65536;      // PNG and WebP chunks walked before giving up
+constexpr int kMaxSegments = 10000;    // JPEG segments before the image data
+
+using boxes::readAt;
 
 bool startsWith(const QByteArray& bytes, QByteArrayView prefix, qsizetype at = 0)
 {
     return bytes.size() >= at + prefix.size() &&
            QByteArrayView(bytes).sliced(at, prefix.size()) == prefix;
-}
-
-bool readAt(QIODevice& file, qint64 offset, qint64 length, QByteArray* out)
-{
-    if (offset < 0 || length < 0 || !file.seek(offset))
-        return false;
-    *out = file.read(length);
-    return out->size() == length;
 }
 
 // Random access to a TIFF block: in memory, or the file itself.
@@ -137,6 +135,10 @@ Kind kindOf(const QByteArray& head)
         return Kind::Png;
     if (startsWith(head, "RIFF") && startsWith(head, "WEBP", 8))
         return Kind::WebP;
+    if (startsWith(head, "ftyp", 4) && boxes::isHeifBrand(QByteArrayView(head.mid(8, 4))))
+        return Kind::Heif;
+    if (startsWith(head, QByteArrayView("\0\0\0\x0CJXL \r\n\x87\n", 12)))
+        return Kind::Jxl;
     return Kind::Other;
 }
 
@@ -152,6 +154,7 @@ bool sameKind(const QByteArray& sourceHead, const QByteArray& copyHead)
     case Kind::Tiff:
         return sourceHead.left(4) == copyHead.left(4);
     case Kind::WebP:
+    case Kind::Jxl:
         return true;
     default:
         // ISO media files (HEIC, CR3 ...) begin with a box size that may
@@ -169,7 +172,7 @@ Exif readExif(QIODevice& file, Kind kind)
     switch (kind) {
     case Kind::Jpeg: {
         qint64 at = 2;
-        for (int guard = 0; guard < 10000; ++guard) {
+        for (int step = 0; step < kMaxSegments; ++step) {
             QByteArray marker;
             if (!readAt(file, at, 2, &marker) || uchar(marker[0]) != 0xFF) {
                 exif.readable = false;
@@ -214,7 +217,11 @@ Exif readExif(QIODevice& file, Kind kind)
     case Kind::Png: {
         qint64 at = 8;
         QByteArray header;
-        while (readAt(file, at, 8, &header)) {
+        for (int step = 0; readAt(file, at, 8, &header); ++step) {
+            if (step == kMaxChunks) {
+                exif.askTool = true;
+                return exif;
+            }
             const qint64 size = qFromBigEndian<quint32>(header.constData());
             const QByteArray type = header.mid(4, 4);
             if (type == "eXIf") {
@@ -235,7 +242,11 @@ Exif readExif(QIODevice& file, Kind kind)
     case Kind::WebP: {
         qint64 at = 12;
         QByteArray header;
-        while (readAt(file, at, 8, &header)) {
+        for (int step = 0; readAt(file, at, 8, &header); ++step) {
+            if (step == kMaxChunks) {
+                exif.askTool = true;
+                return exif;
+            }
             const qint64 size = qFromLittleEndian<quint32>(header.constData() + 4);
             if (header.startsWith("EXIF")) {
                 if (size > kMaxChunk || !readAt(file, at + 8, size, &bytes)) {
@@ -249,6 +260,10 @@ Exif readExif(QIODevice& file, Kind kind)
         }
         return exif;
     }
+    case Kind::Heif:
+        return boxes::readHeif(file);
+    case Kind::Jxl:
+        return boxes::readJxl(file);
     default:
         exif.readable = false;
         return exif;

@@ -9,13 +9,15 @@ class QIODevice;
 
 // A small reader for just where the thirteen tags live: IFD0 and the EXIF
 // sub-IFD, in a JPEG's APP1 segment, a TIFF (and the camera formats built on
-// it), a PNG's eXIf chunk and a WebP's EXIF chunk. It only reads, and only
-// what it needs: the leading segments of a JPEG, the directories of a TIFF.
-// It compares exact bytes, where ExifTool's own reader drops trailing spaces
-// and splits characters beyond U+FFFF.
+// it), a PNG's eXIf chunk, a WebP's EXIF chunk, the `Exif` item of a HEIF
+// file (HEIC, AVIF) and the `Exif` box of a JPEG XL container. It only
+// reads, and only what it needs: the leading segments of a JPEG, the
+// directories of a TIFF. It compares exact bytes, where ExifTool's own reader
+// drops trailing spaces and splits characters beyond U+FFFF. Files are
+// untrusted: every walk is bounded in steps as well as in bytes.
 namespace bw::exifread {
 
-enum class Kind { Empty, Jpeg, Tiff, Png, WebP, Other };
+enum class Kind { Empty, Jpeg, Tiff, Png, WebP, Heif, Jxl, Other };
 
 // What the leading bytes say the file is.
 Kind kindOf(const QByteArray& head);
@@ -30,6 +32,9 @@ struct Exif {
     QByteArray tiff;       // the EXIF (TIFF) block, all its segments joined
     qint64 imageBytes = 0; // JPEG: the bytes from the image data on
     bool isFile = false;   // a TIFF file is its own block (not loaded)
+    // The reader gave up without a verdict (a layout it does not follow, or
+    // more steps than a real file takes): ExifTool must read it back.
+    bool askTool = false;
 };
 
 // Reads a file's EXIF block, the way its kind holds it.
