@@ -2,12 +2,10 @@
 
 #include "app/fileops.h"
 #include "tagwrite/exifread.h"
-#include "tagwrite/exiftoolargs.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/tagtable.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 namespace bw {
 
@@ -16,50 +14,16 @@ namespace {
 // The space EXIF has in one JPEG segment: 65535 less the length field and "Exif\0\0".
 constexpr qint64 kSegmentRoom = 65535 - 2 - 6;
 
-struct TagPlace {
-    quint16 id;
-    exifread::Where where;
-};
-
-TagPlace placeOf(const TagOption& tag)
+exifread::Where whereOf(const TagOption& tag)
 {
-    static const struct {
-        const char* name;
-        TagPlace place;
-    } places[] = {
-        {"XPTitle", {0x9C9B, exifread::Where::Ifd0}},
-        {"XPComment", {0x9C9C, exifread::Where::Ifd0}},
-        {"XPAuthor", {0x9C9D, exifread::Where::Ifd0}},
-        {"XPKeywords", {0x9C9E, exifread::Where::Ifd0}},
-        {"XPSubject", {0x9C9F, exifread::Where::Ifd0}},
-        {"ImageDescription", {0x010E, exifread::Where::Ifd0}},
-        {"Make", {0x010F, exifread::Where::Ifd0}},
-        {"Model", {0x0110, exifread::Where::Ifd0}},
-        {"Software", {0x0131, exifread::Where::Ifd0}},
-        {"ModifyDate", {0x0132, exifread::Where::Ifd0}},
-        {"Artist", {0x013B, exifread::Where::Ifd0}},
-        {"DateTimeOriginal", {0x9003, exifread::Where::ExifIfd}},
-        {"CreateDate", {0x9004, exifread::Where::ExifIfd}},
-    };
-    for (const auto& entry : places) {
-        if (qstrcmp(entry.name, tag.tag) == 0)
-            return entry.place;
-    }
-    Q_UNREACHABLE();
+    return tag.ifd == TagIfd::ExifIfd ? exifread::Where::ExifIfd : exifread::Where::Ifd0;
 }
 
-bool isDate(const TagOption& tag)
-{
-    return tag.tag == QByteArrayView("ModifyDate") ||
-           tag.tag == QByteArrayView("DateTimeOriginal") || tag.tag == QByteArrayView("CreateDate");
-}
-
-// The bytes ExifTool stores: UTF-16LE for the Windows fields, UTF-8
-// otherwise, each with its terminator.
+// The bytes ExifTool stores, as the tag table says, with the terminator.
 QByteArray expectedBytes(const TagOption& tag, const QString& value)
 {
     const QString stored = storedValue(tag, value);
-    if (exiftoolargs::isUtf16Field(QLatin1String(tag.tag))) {
+    if (tag.storage == TagStorage::Utf16Le) {
         QByteArray bytes;
         bytes.reserve((stored.size() + 1) * 2);
         for (const QChar c : stored) {
@@ -74,7 +38,7 @@ QByteArray expectedBytes(const TagOption& tag, const QString& value)
 QString storedText(const TagOption& tag, const QByteArray& bytes)
 {
     QByteArray trimmed = bytes;
-    if (exiftoolargs::isUtf16Field(QLatin1String(tag.tag))) {
+    if (tag.storage == TagStorage::Utf16Le) {
         while (trimmed.size() >= 2 && trimmed.endsWith(QByteArray(2, '\0')))
             trimmed.chop(2);
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(trimmed.constData()),
@@ -121,10 +85,8 @@ QByteArray readHead(QFile& file)
 QString storedValue(const TagOption& tag, const QString& value)
 {
     // ExifTool keeps the date and time of "2013:11:07 14:30:00.25+01:00".
-    static const QRegularExpression date(QStringLiteral(
-        "^(\\d{4}:\\d{2}:\\d{2} \\d{2}:\\d{2}:\\d{2})(\\.\\d+)?([+-]\\d{2}:\\d{2}|Z)?$"));
-    if (isDate(tag)) {
-        const QRegularExpressionMatch match = date.match(value);
+    if (tag.isDate) {
+        const QRegularExpressionMatch match = exifDateForm().match(value);
         if (match.hasMatch())
             return match.captured(1);
     }
@@ -154,8 +116,7 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOptio
     if (!exif.readable)
         return bad(copyUnreadableReason(QStringLiteral("its structure could not be followed")));
 
-    const TagPlace place = placeOf(tag);
-    const exifread::TagValue found = exifread::findTag(exif, &copyFile, place.id, place.where);
+    const exifread::TagValue found = exifread::findTag(exif, &copyFile, tag.id, whereOf(tag));
     if (!found.readable)
         return bad(copyUnreadableReason(QStringLiteral("its EXIF could not be followed")));
 

@@ -30,11 +30,6 @@ QStringList fileNameEncoding()
 
 } // namespace
 
-bool isUtf16Field(const QString& tagName)
-{
-    return tagName.startsWith(QLatin1String("XP"));
-}
-
 QString encodeValue(const QString& value, bool utf16Field)
 {
     // Spaces count as leading or trailing only outside the non-space core.

@@ -16,9 +16,6 @@ namespace bw::exiftoolargs {
 // character beyond U+FFFF to its low 16 bits, but passes surrogates through.
 QString encodeValue(const QString& value, bool utf16Field = false);
 
-// True for the fields ExifTool stores as UTF-16: XPTitle, XPComment ...
-bool isUtf16Field(const QString& tagName);
-
 // False when the argument cannot travel as one line of the stream (it holds
 // a line break), or is a line ExifTool would read as something else: empty,
 // "-", "--", starting with "#" or white space.

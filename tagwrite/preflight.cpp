@@ -24,13 +24,6 @@ namespace bw {
 
 namespace {
 
-bool isDateTag(const TagOption& tag)
-{
-    const QLatin1String name(tag.tag);
-    return name == QLatin1String("ModifyDate") || name == QLatin1String("DateTimeOriginal") ||
-           name == QLatin1String("CreateDate");
-}
-
 // What testing the folder writes: enough to catch a disk that is full.
 constexpr qint64 kProbeBytes = 64 * 1024;
 
@@ -38,18 +31,15 @@ constexpr qint64 kProbeBytes = 64 * 1024;
 
 bool isExifDate(const QString& value)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^(\\d{4}):(\\d{2}):(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?"
-                       "([+-](\\d{2}):(\\d{2})|Z)?$"));
-    const QRegularExpressionMatch match = form.match(value);
+    const QRegularExpressionMatch match = exifDateForm().match(value);
     if (!match.hasMatch())
         return false;
     auto number = [&](int group) { return match.captured(group).toInt(); };
-    if (!QDate::isValid(number(1), number(2), number(3)) || number(1) == 0)
+    if (!QDate::isValid(number(2), number(3), number(4)) || number(2) == 0)
         return false;
-    if (!QTime::isValid(number(4), number(5), number(6)))
+    if (!QTime::isValid(number(5), number(6), number(7)))
         return false;
-    if (match.capturedLength(9) > 0 && (number(9) > 14 || number(10) > 59))
+    if (match.capturedLength(10) > 0 && (number(10) > 14 || number(11) > 59))
         return false;
     return true;
 }
@@ -58,7 +48,7 @@ QString valueProblem(const TagOption& tag, const QString& value)
 {
     if (!pathbytes::isValidText(value))
         return QStringLiteral("The value is not valid UTF-8 text.");
-    if (value.isEmpty() || !isDateTag(tag) || isExifDate(value))
+    if (value.isEmpty() || !tag.isDate || isExifDate(value))
         return {};
     return QStringLiteral("\"%1\" is not a date and time that %2 can hold. Type it as "
                           "YYYY:MM:DD HH:MM:SS, for example 2013:11:07 14:30:00, with a real "

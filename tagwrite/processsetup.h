@@ -8,9 +8,6 @@ class QProcess;
 namespace bw {
 
 struct ChildSetup {
-    // Window styles 0 to 6 as the tool runner knows them; 0 shows no window.
-    // Only Windows has such a thing.
-    int windowStyle = 0;
     // The child ends when this program ends, even when the program is
     // killed, where the platform allows it: on Linux; on Windows together
     // with any process the child starts.

@@ -8,23 +8,13 @@ namespace bw {
 
 namespace {
 
-void applyWindowStyle(QProcess& process, int windowStyle)
+// ExifTool is a console program: it runs without a console window.
+void hideConsole(QProcess& process)
 {
-    // Styles 0 to 6 map to the show commands hide, normal, minimised,
-    // maximised, normal without focus, show, minimised without focus.
-    static constexpr WORD kShow[] = {SW_HIDE,           SW_SHOWNORMAL,     SW_SHOWMINIMIZED,
-                                     SW_SHOWMAXIMIZED,  SW_SHOWNOACTIVATE, SW_SHOW,
-                                     SW_SHOWMINNOACTIVE};
-    const int style = windowStyle < 0 || windowStyle > 6 ? 6 : windowStyle;
-    process.setCreateProcessArgumentsModifier([style](QProcess::CreateProcessArguments* args) {
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
         args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        args->startupInfo->wShowWindow = kShow[style];
-        // A console program gets no console window with style 0, and one
-        // shown as asked otherwise (Qt hides it by default from a window program).
-        if (style == 0)
-            args->flags |= CREATE_NO_WINDOW;
-        else
-            args->flags &= ~DWORD(CREATE_NO_WINDOW);
+        args->startupInfo->wShowWindow = SW_HIDE;
+        args->flags |= CREATE_NO_WINDOW;
     });
 }
 
@@ -67,7 +57,7 @@ void putInJob(QProcess& process)
 
 void prepareChild(QProcess& process, const ChildSetup& setup)
 {
-    applyWindowStyle(process, setup.windowStyle);
+    hideConsole(process);
     if (!setup.workingFolder.isEmpty())
         process.setWorkingDirectory(setup.workingFolder);
     // Right after the start, before the child has had time to start others.

@@ -48,7 +48,7 @@ void ProcessWorker::run(const ToolCommand& command)
         m_process->deleteLater();
     }
     m_process = new QProcess(this);
-    prepareChild(*m_process, {0, true, m_workingFolder});
+    prepareChild(*m_process, {true, m_workingFolder});
     connect(m_process, &QProcess::readyReadStandardOutput, this, &ProcessWorker::read);
     connect(m_process, &QProcess::readyReadStandardError, this, &ProcessWorker::read);
     connect(m_process, &QProcess::finished, this,

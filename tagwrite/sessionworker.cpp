@@ -45,7 +45,7 @@ SessionWorker::SessionWorker(QString program, QString workingFolder, WorkerLimit
 {
     m_grace.setSingleShot(true);
     m_grace.setInterval(m_limits.grace);
-    prepareChild(*m_process, {0, true, m_workingFolder});
+    prepareChild(*m_process, {true, m_workingFolder});
 
     connect(m_process, &QProcess::started, this, [this] {
         if (m_state != State::Starting)

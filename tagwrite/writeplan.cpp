@@ -129,7 +129,7 @@ QStringList writeArguments(const QString& outputArgument, const TagOption& tag,
     QStringList arguments = exiftoolargs::commonArguments();
     arguments << QStringLiteral("-o") << outputArgument
               << tagArgument(tag, exiftoolargs::encodeValue(
-                                      value, exiftoolargs::isUtf16Field(QLatin1String(tag.tag))));
+                                      value, tag.storage == TagStorage::Utf16Le));
     if (keepDates)
         arguments << QStringLiteral("-P");
     return arguments + sources;

@@ -20,6 +20,8 @@ private slots:
     void initTestCase();
     void verdicts_data();
     void verdicts();
+    void everyTagIsFoundWhereExifToolWritesIt_data();
+    void everyTagIsFoundWhereExifToolWritesIt();
     void readBackAllowsForExifToolsReader_data();
     void readBackAllowsForExifToolsReader();
 
@@ -128,7 +130,7 @@ void TestCopyCheck::verdicts()
         QVERIFY(QFile::copy(source, copy));
     } else {
         const QString value =
-            exiftoolargs::encodeValue(written, exiftoolargs::isUtf16Field(QLatin1String(tag.tag)));
+            exiftoolargs::encodeValue(written, tag.storage == TagStorage::Utf16Le);
         runExifTool({"-E", "-o", copy, tagArgument(tag, value), source});
     }
     QVERIFY2(QFileInfo::exists(copy), "ExifTool made no copy");
@@ -138,6 +140,31 @@ void TestCopyCheck::verdicts()
     const CopyVerdict verdict = checkCopy(source, copy, tag, asked);
     QCOMPARE(int(verdict.result), result);
     QVERIFY2(verdict.reason.contains(says), qPrintable(verdict.reason));
+}
+
+void TestCopyCheck::everyTagIsFoundWhereExifToolWritesIt_data()
+{
+    QTest::addColumn<QString>("label");
+    for (const TagOption& option : tagOptions())
+        QTest::newRow(option.tag) << QString(option.label);
+}
+
+// The table's place, storage and date flag of each tag against what the real
+// ExifTool writes: a date keeps only its date and time, other text is verbatim.
+void TestCopyCheck::everyTagIsFoundWhereExifToolWritesIt()
+{
+    QFETCH(QString, label);
+    const TagOption& tag = *findTagOption(label);
+    QString value = QStringLiteral("2013:11:07 14:30:00.25+01:00");
+    if (!tag.isDate)
+        value += QString::fromUtf8(" \xc3\xa9");
+    const QString source = m_dir.filePath(QStringLiteral("each-%1.jpg").arg(tag.tag));
+    const QString copy = m_dir.filePath(QStringLiteral("each-%1-copy.jpg").arg(tag.tag));
+    QVERIFY(writeJpeg(source));
+    runExifTool({"-o", copy, tagArgument(tag, value), source});
+    QVERIFY2(QFileInfo::exists(copy), "ExifTool made no copy");
+    const CopyVerdict verdict = checkCopy(source, copy, tag, value);
+    QVERIFY2(verdict.result == CopyVerdict::Result::Good, qPrintable(verdict.reason));
 }
 
 void TestCopyCheck::readBackAllowsForExifToolsReader_data()

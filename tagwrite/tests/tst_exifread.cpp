@@ -121,7 +121,7 @@ void TestExifRead::isoVerdicts()
     QFETCH(QString, asked);
     QFETCH(int, result);
     const TagOption& tag = *findTagOption(label);
-    const bool utf16 = exiftoolargs::isUtf16Field(QLatin1String(tag.tag));
+    const bool utf16 = tag.storage == TagStorage::Utf16Le;
 
     const QString folder = m_dir.filePath(QTest::currentDataTag());
     QVERIFY(QDir().mkpath(folder));
