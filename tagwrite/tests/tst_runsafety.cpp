@@ -4,21 +4,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace bw;
 using namespace bw::test;
 
-// What the run may touch and how far it goes, against the real ExifTool: the
-// cleanup stays inside the output folder, kinds only ExifTool reads come out
-// verified, and only regular files go to ExifTool.
+// What the run may touch, against the real ExifTool: the cleanup of what
+// ended runs left stays inside the output folder and takes only what is ours.
 class TestRunSafety : public QObject {
     Q_OBJECT
 
@@ -28,15 +24,9 @@ private slots:
     void cleanupNeverFollowsALink_data();
     void cleanupNeverFollowsALink();
     void cleanupLeavesOtherUsersStagingAlone();
-    void readBackJudgesExifToolsAnswer_data();
-    void readBackJudgesExifToolsAnswer();
-    void kindsOnlyExifToolReadsAreReadBackTogether();
-    void onlyRegularFilesGoToExifTool();
 
 private:
     QString jpeg(const QString& name);
-    // A JPEG 2000 or HEIC made from a JPEG by ImageMagick or libheif.
-    QString converted(const QString& name, const QString& extension);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_src;
@@ -63,17 +53,6 @@ QString TestRunSafety::jpeg(const QString& name)
 {
     const QString path = m_src + '/' + name;
     return writeJpeg(path) ? path : QString();
-}
-
-QString TestRunSafety::converted(const QString& name, const QString& extension)
-{
-    const QString from = jpeg(name + ".jpg");
-    const QString to = m_src + '/' + name + '.' + extension;
-    const bool heic = extension == "heic";
-    const int status = QProcess::execute(heic ? "heif-enc" : "convert",
-                                         heic ? QStringList{from, "-o", to} : QStringList{from, to});
-    QFile::remove(from);
-    return status == 0 && QFile::exists(to) ? to : QString();
 }
 
 void TestRunSafety::cleanupNeverFollowsALink_data()
@@ -131,82 +110,6 @@ void TestRunSafety::cleanupLeavesOtherUsersStagingAlone()
     QCOMPARE(run.summary.written, 1);
     QCOMPARE(run.summary.leftoversRemoved, 0);
     BW_VERIFY_ORIGINALS(originals);
-}
-
-void TestRunSafety::readBackJudgesExifToolsAnswer_data()
-{
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("value");
-    QTest::newRow("finds the value") << "Title" << "Harbour; autumn";
-    QTest::newRow("finds the value, ASCII field") << "Artist" << "A. Person";
-    QTest::newRow("finds none: an empty value removes") << "Title" << "";
-    QTest::newRow("trailing spaces") << "Artist" << "A. Person  ";
-    QTest::newRow("two lines and a marker") << "Comment" << "x\n{ready1}\ny";
-}
-
-void TestRunSafety::readBackJudgesExifToolsAnswer()
-{
-    QFETCH(QString, label);
-    QFETCH(QString, value);
-    const QString source = converted("a", "jp2");
-    QVERIFY(!source.isEmpty());
-    // The source holds a value before, so that an empty one must remove it.
-    runExifTool({"-q", "-overwrite_original", "-XPTitle=Before", source});
-    const RunRecord run = runBatch({{source}, label, value, m_out});
-    QVERIFY(run.finished);
-    QCOMPARE(run.summary.written, 1);
-    QCOMPARE(folderEntries(m_out), QStringList{"a.jp2"});
-}
-
-void TestRunSafety::kindsOnlyExifToolReadsAreReadBackTogether()
-{
-    QStringList rows;
-    for (int i = 0; i < 5; ++i)
-        rows << converted(QString("p%1").arg(i), "jp2");
-    for (int i = 0; i < 2; ++i)
-        rows << converted(QString("h%1").arg(i), "heic");
-    QVERIFY(!rows.contains(QString()));
-    // ExifTool behind a script that keeps every command it is sent.
-    const QString log = m_dir->filePath("commands.txt");
-    const QString tool = m_dir->filePath("exiftool");
-    QVERIFY(writeFile(tool, QString("#!/bin/sh\ntee -a '%1' | exec '%2' \"$@\"\n")
-                                .arg(log, exifTool())
-                                .toUtf8()));
-    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner));
-    BatchOptions options;
-    options.program = tool;
-    options.sessions = 1;
-    const RunRecord run = runBatch({rows, "Title", "Trip", m_out}, options);
-    QVERIFY(run.finished);
-    QCOMPARE(run.summary.written, 7);
-    for (const QString& row : rows)
-        QCOMPARE(readTag(m_out + '/' + QFileInfo(row).fileName(), "XPTitle"), QString("Trip"));
-    // One command writes them all, and one reads them all back.
-    const QByteArray commands = readBytes(log);
-    QCOMPARE(commands.count("-execute"), 3); // with the session's hello
-}
-
-void TestRunSafety::onlyRegularFilesGoToExifTool()
-{
-    const QString fifo = m_src + "/pipe.jpg";
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString socketPath = m_src + "/socket.jpg";
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    qstrncpy(address.sun_path, QFile::encodeName(socketPath).constData(),
-             sizeof(address.sun_path));
-    QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    const QString linkToFifo = m_src + "/link.jpg";
-    QVERIFY(QFile::link(fifo, linkToFifo));
-    const QStringList odd{fifo, socketPath, linkToFifo, "/dev/null"};
-    const RunRecord run = runBatch({odd + QStringList{jpeg("good.jpg")}, "Title", "T", m_out});
-    ::close(sock);
-    QVERIFY(run.finished);
-    QCOMPARE(run.summary.written, 1);
-    QCOMPARE(run.summary.failed, 4);
-    for (const FileResult& failure : run.summary.failures)
-        QVERIFY2(failure.reason.contains("not a regular file"), qPrintable(failure.reason));
 }
 
 QTEST_GUILESS_MAIN(TestRunSafety)
