@@ -10,7 +10,9 @@
 // folder is ".brindlewick-<16 hex digits>", readable by its owner only; beside
 // it a lock file of the same name with ".lock" is held for as long as the run
 // lives, so that a later run can tell what a killed run left behind from what
-// a live one is writing.
+// a live one is writing. The run holds the output folder, the staging folder
+// and the lock by their handles, so that it removes what it made even when the
+// output folder is renamed or moved while it runs.
 namespace bw {
 
 class StagingFolder {
@@ -20,8 +22,10 @@ public:
     static std::unique_ptr<StagingFolder> create(const QString& outputFolder, QString* why);
 
     // Removes what runs that ended without cleaning up left in the output
-    // folder, and nothing that a live run holds. Answers how many unfinished
-    // copies it removed.
+    // folder: only what this program makes there, owned by the user running
+    // it, never through a link, never below the staging folders' own files,
+    // and nothing that a live run holds. Anything else is left alone without
+    // a word. Answers how many unfinished copies it removed.
     static int removeAbandoned(const QString& outputFolder);
 
     // Removes the folder with everything still in it, then lets the lock go.
@@ -34,13 +38,24 @@ public:
     // Its name, as ExifTool is given it relative to the output folder.
     QString name() const { return m_name; }
 
-private:
-    StagingFolder(QString path, QString name, QString lockPath, qintptr lock);
+    // False once the output folder's name no longer leads to the folder the
+    // run holds (it was renamed, moved or replaced).
+    bool inPlace() const;
+    // Something of this name is in the staging folder, looked up by its handle.
+    bool holds(const QString& fileName) const;
 
+private:
+    struct Handles {
+        qintptr output; // the output folder
+        qintptr folder; // the staging folder
+        qintptr lock;   // the open lock file
+    };
+    StagingFolder(QString outputPath, QString name, Handles handles);
+
+    QString m_outputPath;
     QString m_path;
     QString m_name;
-    QString m_lockPath;
-    qintptr m_lock; // the platform's handle of the open lock file
+    Handles m_handles;
 };
 
 } // namespace bw

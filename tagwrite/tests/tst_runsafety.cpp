@@ -1,0 +1,116 @@
+#include "tagwrite/batchrun.h"
+#include "tests/support/originals.h"
+#include "tests/support/toolfixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace bw;
+using namespace bw::test;
+
+// What the run may touch, against the real ExifTool: the cleanup of what
+// ended runs left stays inside the output folder and takes only what is ours.
+class TestRunSafety : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupNeverFollowsALink_data();
+    void cleanupNeverFollowsALink();
+    void cleanupLeavesOtherUsersStagingAlone();
+
+private:
+    QString jpeg(const QString& name);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_src;
+    QString m_out;
+};
+
+void TestRunSafety::initTestCase()
+{
+    if (exifTool().isEmpty())
+        QFAIL("ExifTool is needed: apt install libimage-exiftool-perl");
+}
+
+void TestRunSafety::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_src = m_dir->filePath("src");
+    m_out = m_dir->filePath("out");
+    QVERIFY(QDir().mkpath(m_src));
+    QVERIFY(QDir().mkpath(m_out));
+}
+
+QString TestRunSafety::jpeg(const QString& name)
+{
+    const QString path = m_src + '/' + name;
+    return writeJpeg(path) ? path : QString();
+}
+
+void TestRunSafety::cleanupNeverFollowsALink_data()
+{
+    QTest::addColumn<QString>("bait");
+    QTest::addColumn<bool>("withLock");
+    QTest::newRow("staging folder with its lock") << ".brindlewick-0123456789abcdef" << true;
+    QTest::newRow("staging folder without a lock") << ".brindlewick-0123456789abcdef" << false;
+    QTest::newRow("earlier version's staging file") << ".brindlewick-0123456789abcdef.jpg" << false;
+}
+
+void TestRunSafety::cleanupNeverFollowsALink()
+{
+    QFETCH(QString, bait);
+    QFETCH(bool, withLock);
+    // The user's own files outside the output folder, and a link to them
+    // named as this program names what it makes.
+    const QString mine = m_dir->filePath("mine");
+    QVERIFY(writeFile(mine + "/a.jpg", "mine"));
+    QVERIFY(writeFile(mine + "/b.txt", "mine too"));
+    const QString target = bait.endsWith(".jpg") ? mine + "/a.jpg" : mine;
+    QVERIFY(QFile::link(target, m_out + '/' + bait));
+    if (withLock)
+        QVERIFY(touch(m_out + '/' + bait + ".lock"));
+    Originals originals;
+    originals.addFolder(mine);
+
+    const RunRecord run = runBatch({{jpeg("c.jpg")}, "Title", "T", m_out});
+    QCOMPARE(run.summary.written, 1);
+    QCOMPARE(run.summary.leftoversRemoved, 0);
+    BW_VERIFY_ORIGINALS(originals);
+    QVERIFY(QFileInfo(m_out + '/' + bait).isSymLink());
+}
+
+void TestRunSafety::cleanupLeavesOtherUsersStagingAlone()
+{
+    if (::geteuid() != 0)
+        QSKIP("Needs root, to give a staging folder to another user");
+    // What another user's killed runs left: a folder with and one without an unheld lock.
+    const QStringList theirs{m_out + "/.brindlewick-1111111111111111",
+                             m_out + "/.brindlewick-2222222222222222"};
+    for (const QString& folder : theirs)
+        QVERIFY(writeFile(folder + "/a.jpg", "theirs"));
+    QVERIFY(touch(theirs.first() + ".lock"));
+    Originals originals;
+    originals.addFolder(m_out);
+    for (const QString& entry : folderEntries(m_out)) {
+        const QString path = m_out + '/' + entry;
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        QCOMPARE(::chown(QFile::encodeName(path + "/a.jpg").constData(), 65534, 65534),
+                 QFileInfo(path).isDir() ? 0 : -1);
+    }
+
+    const RunRecord run = runBatch({{jpeg("c.jpg")}, "Title", "T", m_out});
+    QCOMPARE(run.summary.written, 1);
+    QCOMPARE(run.summary.leftoversRemoved, 0);
+    BW_VERIFY_ORIGINALS(originals);
+}
+
+QTEST_GUILESS_MAIN(TestRunSafety)
+#include "tst_runsafety.moc"
