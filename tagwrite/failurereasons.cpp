@@ -82,6 +82,12 @@ QString notAFileReason()
     return QStringLiteral("This is a folder, not a file");
 }
 
+QString notARegularFileReason()
+{
+    return QStringLiteral("This is not a regular file (it is a pipe, a device or a socket), so "
+                          "it was not given to ExifTool");
+}
+
 QString notValidTextReason()
 {
     return QStringLiteral("The file's name is not valid text (it may come from a system with "

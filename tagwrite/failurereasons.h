@@ -24,6 +24,8 @@ QString stoppedReason();
 QString toolKeepsFailingMessage(const QString& program, const QString& lastReason);
 
 QString notAFileReason();
+// A source that is neither a folder nor a regular file once links are followed.
+QString notARegularFileReason();
 QString notValidTextReason();
 QString notStartedReason();
 

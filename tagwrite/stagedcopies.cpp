@@ -67,6 +67,10 @@ QString StagedCopies::precheck(const WriteJob& job) const
     }
     if (source.isDir)
         return notAFileReason();
+    // A pipe, device or socket would stall ExifTool's batch (and /dev/stdin
+    // is ExifTool's own command pipe): only regular files are handed over.
+    if (source.exists && !source.isFile)
+        return notARegularFileReason();
     // ExifTool would write into a folder of that name, or through a link.
     if (fileops::nameTaken(job.output))
         return alreadyExistsReason(pathbytes::displayed(job.output),

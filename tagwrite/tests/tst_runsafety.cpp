@@ -24,6 +24,7 @@ private slots:
     void cleanupNeverFollowsALink_data();
     void cleanupNeverFollowsALink();
     void cleanupLeavesOtherUsersStagingAlone();
+    void onlyRegularFilesGoToExifTool();
 
 private:
     QString jpeg(const QString& name);
@@ -110,6 +111,27 @@ void TestRunSafety::cleanupLeavesOtherUsersStagingAlone()
     QCOMPARE(run.summary.written, 1);
     QCOMPARE(run.summary.leftoversRemoved, 0);
     BW_VERIFY_ORIGINALS(originals);
+}
+
+
+// A FIFO, a link to one, a device and ExifTool's own command pipe fail at once
+// with their reason; the picture beside them is written.
+void TestRunSafety::onlyRegularFilesGoToExifTool()
+{
+    const QString good = jpeg("good.jpg");
+    const QString fifo = m_src + "/fifo.jpg";
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = m_src + "/link.jpg";
+    QVERIFY(QFile::link(fifo, link));
+    const QStringList odd{fifo, link, "/dev/null", "/dev/stdin"};
+
+    const RunRecord run = runBatch({QStringList{good} + odd, "Title", "V", m_out}, {}, 20000);
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.written, 1);
+    QCOMPARE(run.summary.failed, 4);
+    for (const FileResult& f : run.summary.failures)
+        QVERIFY2(f.reason.contains("not a regular file"), qPrintable(f.source + ": " + f.reason));
+    QCOMPARE(readTag(m_out + "/good.jpg", "XPTitle"), QString("V"));
 }
 
 QTEST_GUILESS_MAIN(TestRunSafety)
