@@ -192,7 +192,8 @@ void BatchRun::finishReadBack(Slot& slot, const QList<int>& jobs, const ToolRepl
         m_copies->discard(job);
         settle(index, false, copyUnreadableReason(reply.failure));
     } else {
-        settle(index, m_copies->finishReadBack(job, reply.out.isEmpty() ? nullptr : &reply.out));
+        const QByteArray value = readBackValue(reply.out);
+        settle(index, m_copies->finishReadBack(job, value.isEmpty() ? nullptr : &value));
     }
     if (slot.command.isEmpty()) {
         slot.readingBack = false;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +26,8 @@ private slots:
     void cleanupNeverFollowsALink();
     void cleanupLeavesOtherUsersStagingAlone();
     void onlyRegularFilesGoToExifTool();
+    void readBackIsAnsweredAtOnce_data();
+    void readBackIsAnsweredAtOnce();
 
 private:
     QString jpeg(const QString& name);
@@ -132,6 +135,31 @@ void TestRunSafety::onlyRegularFilesGoToExifTool()
     for (const FileResult& f : run.summary.failures)
         QVERIFY2(f.reason.contains("not a regular file"), qPrintable(f.source + ": " + f.reason));
     QCOMPARE(readTag(m_out + "/good.jpg", "XPTitle"), QString("V"));
+}
+
+// JPEG 2000 is read back by ExifTool: a value found, one with trailing
+// spaces and none at all must each be answered, not waited out.
+void TestRunSafety::readBackIsAnsweredAtOnce_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("a value") << "Trip";
+    QTest::newRow("trailing spaces") << "Trip  ";
+    QTest::newRow("none") << "";
+}
+
+void TestRunSafety::readBackIsAnsweredAtOnce()
+{
+    QFETCH(QString, value);
+    const QString jp2 = m_src + "/picture.jp2";
+    QProcess convert;
+    convert.start("convert", {jpeg("seed.jpg"), jp2});
+    if (!convert.waitForFinished(30000) || convert.exitCode() != 0)
+        QSKIP("ImageMagick's convert cannot make JPEG 2000 here");
+
+    const RunRecord run = runBatch({{jp2}, "Comment", value, m_out}, {}, 20000);
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.written, 1);
+    QCOMPARE(readTag(m_out + "/picture.jp2", "XPComment"), value);
 }
 
 QTEST_GUILESS_MAIN(TestRunSafety)
