@@ -69,7 +69,7 @@ QString predictedProblem(const WriteJob& job)
     if (!source.exists)
         return fileops::errorText(source.error) + QLatin1Char('.');
     if (!source.isFile)
-        return notAFileReason();
+        return source.isDir ? notAFileReason() : notARegularFileReason();
     QFile probe;
     QString why;
     if (!fileops::openForReading(probe, job.source, &why))
