@@ -47,7 +47,7 @@ BatchRun::~BatchRun()
 bool BatchRun::start(const BatchRequest& request)
 {
     const TagOption* tag = findTagOption(request.tagLabel);
-    if (m_running || !tag)
+    if (m_phase != RunPhase::Idle || !tag)
         return false;
 
     m_tag = tag;
@@ -56,11 +56,14 @@ bool BatchRun::start(const BatchRequest& request)
     m_plan = planWrite(request.rows, request.outputFolder, m_options.keepFoldersBase);
     m_summary = {};
     m_summary.total = int(m_plan.jobs.size());
-    m_started = m_finished = m_failuresInARow = 0;
-    m_running = true;
-    m_stopping = m_ending = false;
+    m_failuresInARow = 0;
+    m_phase = RunPhase::Running;
     m_stopKind = StopKind::None;
-    m_settled.assign(m_plan.jobs.size(), false);
+    m_files.assign(m_plan.jobs.size(), FileRecord{});
+    m_inPhase = {};
+    m_inPhase[size_t(Phase::Queued)] = m_summary.total;
+    for (std::deque<int>& unchecked : m_unchecked)
+        unchecked.clear();
 
     m_queue.reset(m_plan.jobs);
     int sessionJobs = 0;
@@ -96,18 +99,19 @@ bool BatchRun::start(const BatchRequest& request)
     return true;
 }
 
+// stop() and abort() only mark and interrupt; what follows comes queued, so
+// that they may be called from any receiver of the run's signals.
 void BatchRun::stop()
 {
-    if (!m_running || m_stopping)
+    if (m_phase != RunPhase::Running || m_stopKind != StopKind::None)
         return;
-    m_stopping = true;
     m_stopKind = StopKind::ByUser;
     // A command of many files ends once the file being written is done.
     for (Slot& slot : m_slots) {
-        if (!slot.command.isEmpty() && !slot.readingBack)
+        if (!slot.command.isEmpty() && phaseOf(slot.command.first()) == Phase::Writing)
             slot.endAtNextFile = true;
     }
-    maybeFinish();
+    QMetaObject::invokeMethod(this, &BatchRun::pump, Qt::QueuedConnection);
 }
 
 void BatchRun::onFileStarted(ToolWorker* worker)
@@ -119,16 +123,14 @@ void BatchRun::onFileStarted(ToolWorker* worker)
 
 void BatchRun::abort()
 {
-    if (!m_running)
+    if (m_phase != RunPhase::Running)
         return;
-    if (!m_stopping) {
-        m_stopping = true;
-        m_stopKind = StopKind::ByUser;
-    }
+    if (m_stopKind != StopKind::ByRun)
+        m_stopKind = StopKind::Aborted;
     for (Slot& slot : m_slots)
         slot.endAtNextFile = false;
     interruptAll();
-    maybeFinish();
+    QMetaObject::invokeMethod(this, &BatchRun::pump, Qt::QueuedConnection);
 }
 
 void BatchRun::interruptAll()
@@ -144,7 +146,6 @@ void BatchRun::stopBecause(const QString& reason)
 {
     if (m_summary.stopReason.isEmpty())
         m_summary.stopReason = reason;
-    m_stopping = true;
     m_stopKind = StopKind::ByRun;
     interruptAll();
 }
@@ -188,16 +189,31 @@ void BatchRun::retire(Slot& slot)
         m_retiring.insert(std::exchange(slot.worker, nullptr));
 }
 
+void BatchRun::moveTo(int index, Phase phase)
+{
+    FileRecord& file = m_files[size_t(index)];
+    --m_inPhase[size_t(file.phase)];
+    ++m_inPhase[size_t(phase)];
+    file.phase = phase;
+}
+
 void BatchRun::requeue(int index)
 {
+    moveTo(index, Phase::Queued);
     m_queue.putBack(index);
-    --m_started;
+}
+
+void BatchRun::awaitReadBack(int index, bool alone)
+{
+    moveTo(index, Phase::Unchecked);
+    m_files[size_t(index)].readAlone = alone;
+    m_unchecked[m_plan.jobs.at(index).ownProcess ? 1 : 0].push_back(index);
 }
 
 void BatchRun::settle(int index, bool written, const QString& reason, const QString& warning)
 {
     const WriteJob& job = m_plan.jobs.at(index);
-    m_settled[size_t(index)] = true;
+    moveTo(index, written ? Phase::Written : Phase::Failed);
     FileResult result{index,
                       job.source,
                       job.output,
@@ -205,21 +221,18 @@ void BatchRun::settle(int index, bool written, const QString& reason, const QStr
                       true,
                       written ? QString() : reason,
                       written ? warning : QString()};
-    ++m_finished;
     if (written) {
-        ++m_summary.written;
         m_failuresInARow = 0;
         if (!warning.isEmpty())
             m_summary.warnings << result;
     } else {
-        ++m_summary.failed;
         m_summary.failures << result;
     }
 
     m_queue.finish(index);
 
     emit fileFinished(result);
-    emit progress(m_finished, m_summary.total);
+    emit progress(count(Phase::Written) + count(Phase::Failed), m_summary.total);
 }
 
 void BatchRun::noteToolFailure(const QString& reason)
@@ -234,7 +247,7 @@ void BatchRun::onFailed(ToolWorker* worker, const QString& reason)
         retire(*slot);
     else
         m_retiring.insert(worker);
-    if (!m_stopping)
+    if (m_stopKind == StopKind::None)
         noteToolFailure(reason);
     // Not from here: the worker may be inside its own start().
     QMetaObject::invokeMethod(this, &BatchRun::pump, Qt::QueuedConnection);
@@ -249,7 +262,7 @@ void BatchRun::onEnded(ToolWorker* worker)
     }
     m_retiring.erase(worker);
     worker->deleteLater();
-    if (m_ending)
+    if (m_phase == RunPhase::Ending)
         maybeFinish();
     else
         QMetaObject::invokeMethod(this, &BatchRun::pump, Qt::QueuedConnection);
@@ -263,12 +276,21 @@ bool BatchRun::anyBusy() const
 
 void BatchRun::maybeFinish()
 {
-    if (!m_running || anyBusy())
+    if (m_phase == RunPhase::Idle || anyBusy())
         return;
-    if (!m_stopping && m_finished < m_summary.total)
-        return;
-    if (!m_ending) {
-        m_ending = true;
+    if (m_phase == RunPhase::Running) {
+        const bool checksLeft = count(Phase::Unchecked) > 0 && mayReadBack();
+        const bool writesLeft = count(Phase::Queued) > 0 && mayWrite();
+        if (checksLeft || writesLeft)
+            return;
+        // Nothing will read these copies back: they cannot be counted as written.
+        for (std::deque<int>& unchecked : m_unchecked) {
+            for (const int index : std::exchange(unchecked, {})) {
+                m_copies->discard(m_plan.jobs.at(index));
+                settle(index, false, copyUnreadableReason(stoppedReason()));
+            }
+        }
+        m_phase = RunPhase::Ending;
         for (Slot& slot : m_slots) {
             if (slot.worker)
                 slot.worker->end();
@@ -282,11 +304,13 @@ void BatchRun::maybeFinish()
     }
     m_copies.reset();
     m_staging.reset();
-    m_running = false;
-    m_summary.stopped = m_stopping;
-    m_summary.notStarted = m_summary.total - m_finished;
+    m_phase = RunPhase::Idle;
+    m_summary.stopped = m_stopKind != StopKind::None;
+    m_summary.written = count(Phase::Written);
+    m_summary.failed = count(Phase::Failed);
+    m_summary.notStarted = count(Phase::Queued);
     for (const WriteJob& job : std::as_const(m_plan.jobs)) {
-        if (!m_settled[size_t(job.index)])
+        if (phaseOf(job.index) == Phase::Queued)
             emit fileFinished(
                 {job.index, job.source, job.output, false, false, notStartedReason(), {}});
     }

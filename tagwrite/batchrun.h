@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -96,7 +97,7 @@ public:
     // ended at once, and the file it was writing fails with its unfinished
     // copy removed.
     void abort();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_phase != RunPhase::Idle; }
 
 signals:
     void progress(int finished, int total);
@@ -107,20 +108,41 @@ signals:
     void finished(const bw::BatchSummary& summary);
 
 private:
-    enum class StopKind { None, ByUser, ByRun };
+    // ByUser: what is being written finishes and is checked. Aborted and
+    // ByRun: nothing more is asked of ExifTool.
+    enum class StopKind { None, ByUser, Aborted, ByRun };
+    enum class RunPhase { Idle, Running, Ending };
+    // Where a listed file is. A copy only ExifTool can read is Unchecked
+    // until a worker is free to read it back.
+    enum class Phase : quint8 { Queued, Writing, Unchecked, ReadingBack, Written, Failed };
+    static constexpr int kPhases = 6;
+
+    struct FileRecord {
+        Phase phase = Phase::Queued;
+        // Its read-back together with others was lost: it goes alone.
+        bool readAlone = false;
+    };
 
     struct Slot {
         ToolWorker* worker = nullptr;
         bool perProcess = false; // for files that cannot travel in a session
-        QList<int> command;      // the jobs of the command in flight, in order
-        bool readingBack = false;
+        QList<int> command;      // the files of the command in flight, in order
         // Stopping: the command is ended as soon as its file being written is done.
         bool endAtNextFile = false;
     };
 
     void pump();
+    bool mayWrite() const { return m_stopKind == StopKind::None; }
+    bool mayReadBack() const
+    {
+        return m_stopKind == StopKind::None || m_stopKind == StopKind::ByUser;
+    }
+    bool hasWork(const Slot& slot) const;
     int commandSize() const;
     QList<int> takeCommand(bool perProcess);
+    QList<int> takeReadBacks(bool perProcess);
+    void startWrite(Slot& slot, const QList<int>& jobs);
+    void startReadBack(Slot& slot, const QList<int>& jobs);
     void startWorker(int slot);
     Slot* slotOf(ToolWorker* worker);
     void retire(Slot& slot);
@@ -129,9 +151,12 @@ private:
     void onFailed(ToolWorker* worker, const QString& reason);
     void onEnded(ToolWorker* worker);
     void finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& reply);
-    void finishReadBack(Slot& slot, const QList<int>& jobs, const ToolReply& reply);
-    void readBackNext(Slot& slot);
+    void finishReadBack(const QList<int>& jobs, const ToolReply& reply);
+    void moveTo(int job, Phase phase);
+    Phase phaseOf(int job) const { return m_files[size_t(job)].phase; }
+    int count(Phase phase) const { return m_inPhase[size_t(phase)]; }
     void requeue(int job);
+    void awaitReadBack(int job, bool alone);
     void settle(int job, bool written, const QString& reason, const QString& warning = {});
     void settle(int job, const CopyOutcome& outcome);
     void noteToolFailure(const QString& reason);
@@ -151,16 +176,16 @@ private:
     std::vector<Slot> m_slots;
     std::set<ToolWorker*> m_retiring; // lost workers not yet ended
 
-    JobQueue m_queue;
-    std::vector<bool> m_settled;
+    // One record per listed file; the counts follow from them and change
+    // only in moveTo().
+    std::vector<FileRecord> m_files;
+    std::array<int, kPhases> m_inPhase{};
+    JobQueue m_queue;                 // the Queued files, in the order they go
+    std::deque<int> m_unchecked[2];   // Unchecked, in a session [0] or alone [1]
 
     BatchSummary m_summary;
-    int m_started = 0;
-    int m_finished = 0;
     int m_failuresInARow = 0;
-    bool m_running = false;
-    bool m_stopping = false;
-    bool m_ending = false;
+    RunPhase m_phase = RunPhase::Idle;
     StopKind m_stopKind = StopKind::None;
 };
 

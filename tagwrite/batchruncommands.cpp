@@ -5,6 +5,7 @@
 
 #include "app/fileops.h"
 #include "tagwrite/failurereasons.h"
+#include "tagwrite/readback.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
 #include "tagwrite/toolmessages.h"
@@ -28,7 +29,7 @@ int BatchRun::commandSize() const
     int sessions = 0;
     for (const Slot& slot : m_slots)
         sessions += slot.perProcess ? 0 : 1;
-    const int left = m_summary.total - m_started;
+    const int left = count(Phase::Queued);
     const int share = (left + qMax(1, sessions) - 1) / qMax(1, sessions);
     return qBound(1, share, m_options.filesPerCommand);
 }
@@ -38,7 +39,7 @@ QList<int> BatchRun::takeCommand(bool perProcess)
     const int size = perProcess ? 1 : commandSize();
     QList<int> jobs;
     int after = -1;
-    while (jobs.size() < size && !m_stopping) {
+    while (jobs.size() < size && mayWrite()) {
         // A job with an -o of its own travels alone.
         after = m_queue.takeNext(
             [&](int index) {
@@ -48,7 +49,7 @@ QList<int> BatchRun::takeCommand(bool perProcess)
             after);
         if (after < 0)
             break;
-        ++m_started;
+        moveTo(after, Phase::Writing);
         const WriteJob& job = m_plan.jobs.at(after);
         const QString reason = m_copies->precheck(job);
         if (!reason.isEmpty()) {
@@ -62,45 +63,98 @@ QList<int> BatchRun::takeCommand(bool perProcess)
     return jobs;
 }
 
+QList<int> BatchRun::takeReadBacks(bool perProcess)
+{
+    std::deque<int>& unchecked = m_unchecked[perProcess ? 1 : 0];
+    const int size = perProcess ? 1 : m_options.filesPerCommand;
+    QList<int> jobs;
+    while (!unchecked.empty() && jobs.size() < size) {
+        const int index = unchecked.front();
+        // One whose read-back with others was lost goes alone, so that a
+        // copy that breaks ExifTool's reading fails by itself.
+        if (m_files[size_t(index)].readAlone && !jobs.isEmpty())
+            break;
+        unchecked.pop_front();
+        moveTo(index, Phase::ReadingBack);
+        jobs << index;
+        if (m_files[size_t(index)].readAlone)
+            break;
+    }
+    return jobs;
+}
+
+bool BatchRun::hasWork(const Slot& slot) const
+{
+    if (mayReadBack() && !m_unchecked[slot.perProcess ? 1 : 0].empty())
+        return true;
+    return mayWrite() && m_queue.anyReady([&](int index) {
+        return m_plan.jobs.at(index).ownProcess == slot.perProcess;
+    });
+}
+
 void BatchRun::pump()
 {
-    if (!m_running || m_ending)
+    if (m_phase != RunPhase::Running)
         return;
-    for (int i = 0; i < int(m_slots.size()) && !m_stopping; ++i) {
+    for (int i = 0; i < int(m_slots.size()); ++i) {
         Slot& slot = m_slots[size_t(i)];
-        if (!slot.command.isEmpty())
+        if (!slot.command.isEmpty() || !hasWork(slot))
             continue;
         if (!slot.worker) {
-            if (m_queue.anyReady(
-                    [&](int index) { return m_plan.jobs.at(index).ownProcess == slot.perProcess; }))
-                startWorker(i);
+            startWorker(i);
             continue;
         }
         if (!slot.worker->isIdle())
             continue;
+        // Copies waiting for their check go first: they are written already.
+        if (mayReadBack()) {
+            const QList<int> copies = takeReadBacks(slot.perProcess);
+            if (!copies.isEmpty()) {
+                startReadBack(slot, copies);
+                continue;
+            }
+        }
         const QList<int> jobs = takeCommand(slot.perProcess);
-        if (jobs.isEmpty() || m_stopping) {
+        if (jobs.isEmpty() || !mayWrite()) {
             for (int job : jobs)
                 requeue(job);
             continue;
         }
-        QStringList sources;
-        ToolCommand command;
-        for (int index : jobs) {
-            const WriteJob& job = m_plan.jobs.at(index);
-            sources << job.source;
-            command.fileLimits << std::chrono::milliseconds(
-                m_options.timeLimitMs(fileops::status(job.source).size));
-        }
-        const WriteJob& first = m_plan.jobs.at(jobs.first());
-        command.arguments =
-            writeArguments(outputArgument(m_staging->name(), first.alone ? &first : nullptr),
-                           *m_tag, m_value, m_keepDates, sources);
-        slot.command = jobs;
-        slot.readingBack = false;
-        slot.worker->run(command);
+        startWrite(slot, jobs);
     }
     maybeFinish();
+}
+
+void BatchRun::startWrite(Slot& slot, const QList<int>& jobs)
+{
+    QStringList sources;
+    ToolCommand command;
+    for (int index : jobs) {
+        const WriteJob& job = m_plan.jobs.at(index);
+        sources << job.source;
+        command.fileLimits << std::chrono::milliseconds(
+            m_options.timeLimitMs(fileops::status(job.source).size));
+    }
+    const WriteJob& first = m_plan.jobs.at(jobs.first());
+    command.arguments =
+        writeArguments(outputArgument(m_staging->name(), first.alone ? &first : nullptr), *m_tag,
+                       m_value, m_keepDates, sources);
+    slot.command = jobs;
+    slot.worker->run(command);
+}
+
+void BatchRun::startReadBack(Slot& slot, const QList<int>& jobs)
+{
+    // Relative to the output folder, where ExifTool works, as its -o is.
+    QStringList copies;
+    std::chrono::milliseconds limit{0};
+    for (int index : jobs) {
+        const WriteJob& job = m_plan.jobs.at(index);
+        copies << m_staging->name() + QLatin1Char('/') + job.stagedName;
+        limit += std::chrono::milliseconds(m_options.timeLimitMs(fileops::status(job.source).size));
+    }
+    slot.command = jobs;
+    slot.worker->run({readBackArguments(*m_tag, copies), {limit}});
 }
 
 void BatchRun::onAnswered(ToolWorker* worker, const ToolReply& reply)
@@ -108,15 +162,15 @@ void BatchRun::onAnswered(ToolWorker* worker, const ToolReply& reply)
     Slot* slot = slotOf(worker);
     if (!slot)
         return;
-    const QList<int> jobs = slot->command;
+    const QList<int> jobs = std::exchange(slot->command, {});
     const bool lost = !reply.failure.isEmpty();
     if (lost) {
         retire(*slot);
-        if (!m_stopping)
+        if (m_stopKind == StopKind::None)
             noteToolFailure(withLines(reply.failure, {printedText(reply.err)}));
     }
-    if (slot->readingBack)
-        finishReadBack(*slot, jobs, reply);
+    if (!jobs.isEmpty() && phaseOf(jobs.first()) == Phase::ReadingBack)
+        finishReadBack(jobs, reply);
     else
         finishWrite(*slot, jobs, reply);
     pump();
@@ -124,7 +178,6 @@ void BatchRun::onAnswered(ToolWorker* worker, const ToolReply& reply)
 
 void BatchRun::finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& reply)
 {
-    slot.command.clear();
     // Ended at a file's start: that file had not begun to be written.
     const bool cutAtStart = std::exchange(slot.endAtNextFile, false);
     const bool lost = !reply.failure.isEmpty();
@@ -135,11 +188,10 @@ void BatchRun::finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& 
         sources << m_plan.jobs.at(index).source;
     const ToolMessages messages(reply, sources);
 
-    QList<int> toReadBack;
     for (int k = 0; k < jobs.size(); ++k) {
         const int index = jobs.at(k);
         const WriteJob& job = m_plan.jobs.at(index);
-        if (m_settled[size_t(index)])
+        if (phaseOf(index) != Phase::Writing)
             continue;
         if (k < done) {
             // Once the folder has failed, the files it refused are not the files' fault.
@@ -150,7 +202,7 @@ void BatchRun::finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& 
             const CopyOutcome outcome = m_copies->finishWritten(
                 job, messages.errors(k), messages.said(k), messages.warnings(k), reply.status);
             if (outcome.kind == CopyOutcome::Kind::AskExifTool)
-                toReadBack << index;
+                awaitReadBack(index, false);
             else
                 settle(index, outcome);
         } else if (k == done && lost && m_stopKind != StopKind::ByRun && !cutAtStart) {
@@ -162,52 +214,38 @@ void BatchRun::finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& 
             requeue(index);
         }
     }
-    if (toReadBack.isEmpty())
-        return;
-    if (slot.worker && slot.worker->isIdle() && !m_stopping) {
-        slot.command = toReadBack;
-        slot.readingBack = true;
-        readBackNext(slot);
-        return;
-    }
-    for (int index : std::as_const(toReadBack)) {
-        m_copies->discard(m_plan.jobs.at(index));
-        settle(index, false, copyUnreadableReason(stoppedReason()));
-    }
 }
 
-void BatchRun::readBackNext(Slot& slot)
+void BatchRun::finishReadBack(const QList<int>& jobs, const ToolReply& reply)
 {
-    // One copy a command: "-b" prints the bare value, with nothing to split.
-    const WriteJob& job = m_plan.jobs.at(slot.command.first());
-    slot.worker->run({readBackArguments(*m_tag, {m_copies->stagedPath(job)}), {}});
-}
-
-void BatchRun::finishReadBack(Slot& slot, const QList<int>& jobs, const ToolReply& reply)
-{
-    const int index = jobs.first();
-    const WriteJob& job = m_plan.jobs.at(index);
-    slot.command.removeFirst();
-    if (!reply.failure.isEmpty()) {
-        m_copies->discard(job);
-        settle(index, false, copyUnreadableReason(reply.failure));
-    } else {
-        const QByteArray value = readBackValue(reply.out);
-        settle(index, m_copies->finishReadBack(job, value.isEmpty() ? nullptr : &value));
-    }
-    if (slot.command.isEmpty()) {
-        slot.readingBack = false;
+    std::vector<std::optional<QByteArray>> values;
+    if (reply.failure.isEmpty())
+        values = readBackValues(reply.out, *m_tag, jobs.size());
+    const bool answered = !values.empty();
+    // Together they cannot tell which copy broke the answer: each is asked again alone.
+    if (!answered && jobs.size() > 1 && mayReadBack()) {
+        for (int index : jobs)
+            awaitReadBack(index, true);
         return;
     }
-    if (slot.worker && !m_stopping && reply.failure.isEmpty()) {
-        readBackNext(slot);
-        return;
+    for (int k = 0; k < jobs.size(); ++k) {
+        const int index = jobs.at(k);
+        const WriteJob& job = m_plan.jobs.at(index);
+        if (phaseOf(index) != Phase::ReadingBack)
+            continue;
+        if (!answered) {
+            m_copies->discard(job);
+            const QString why = !reply.failure.isEmpty() ? reply.failure
+                                : reply.err.trimmed().isEmpty()
+                                    ? noReasonGiven(reply.status)
+                                    : printedText(reply.err);
+            settle(index, false, copyUnreadableReason(m_copies->tidy(why)));
+            continue;
+        }
+        const std::optional<QByteArray>& value = values[size_t(k)];
+        const bool found = value && !value->isEmpty();
+        settle(index, m_copies->finishReadBack(job, found ? &*value : nullptr));
     }
-    for (int other : std::exchange(slot.command, {})) {
-        m_copies->discard(m_plan.jobs.at(other));
-        settle(other, false, copyUnreadableReason(stoppedReason()));
-    }
-    slot.readingBack = false;
 }
 
 void BatchRun::settle(int index, const CopyOutcome& outcome)

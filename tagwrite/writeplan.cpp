@@ -135,30 +135,6 @@ QStringList writeArguments(const QString& outputArgument, const TagOption& tag,
     return arguments + sources;
 }
 
-namespace {
-// "-b" prints the bare value with no line break after it, so the session's
-// end marker would not start a line and the answer would never be seen.
-// A line of our own after the value ends it.
-constexpr char kValueEnd[] = "{value end}";
-} // namespace
-
-QStringList readBackArguments(const TagOption& tag, const QStringList& copies)
-{
-    QStringList arguments{QStringLiteral("-b"), QLatin1Char('-') + QLatin1String(tag.tag)};
-    return arguments + copies + QStringList{QStringLiteral("-echo3"), QLatin1String(kValueEnd)};
-}
-
-QByteArray readBackValue(QByteArray printed)
-{
-    for (const QByteArray& end : {QByteArray(kValueEnd) + "\r\n", QByteArray(kValueEnd) + '\n'}) {
-        if (printed.endsWith(end)) {
-            printed.chop(end.size());
-            break;
-        }
-    }
-    return printed;
-}
-
 int defaultTimeLimitMs(qint64 sourceBytes)
 {
     // A minute, plus ten seconds per megabyte: ExifTool copies about a

@@ -61,12 +61,6 @@ QString outputArgument(const QString& stagingName, const WriteJob* alone = nullp
 QStringList writeArguments(const QString& outputArgument, const TagOption& tag,
                            const QString& value, bool keepDates, const QStringList& sources);
 
-// The arguments that have ExifTool read the tag of these copies back.
-QStringList readBackArguments(const TagOption& tag, const QStringList& copies);
-// What ExifTool printed for a read-back, less the line that ends it; the
-// value itself, exactly as printed (empty when the tag is absent).
-QByteArray readBackValue(QByteArray printed);
-
 // The default time limit for a source of this size: far beyond honest work.
 int defaultTimeLimitMs(qint64 sourceBytes);
 
