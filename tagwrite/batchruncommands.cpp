@@ -169,6 +169,10 @@ void BatchRun::onAnswered(ToolWorker* worker, const ToolReply& reply)
         if (m_stopKind == StopKind::None)
             noteToolFailure(withLines(reply.failure, {printedText(reply.err)}));
     }
+    // Copies are named by the output folder's path: once that leads elsewhere,
+    // none can be named, and the staging folder goes with the handle.
+    if (m_stopKind != StopKind::ByRun && m_staging && !m_staging->inPlace())
+        stopBecause(outputFolderFailedMessage(shownFolder(), outputFolderMovedReason()));
     if (!jobs.isEmpty() && phaseOf(jobs.first()) == Phase::ReadingBack)
         finishReadBack(jobs, reply);
     else
@@ -254,10 +258,13 @@ void BatchRun::settle(int index, const CopyOutcome& outcome)
     case CopyOutcome::Kind::Written:
         settle(index, true, {}, outcome.warning);
         return;
-    case CopyOutcome::Kind::FolderFailed:
-        settle(index, false, QStringLiteral("The output folder cannot take it: ") + outcome.reason);
-        stopBecause(outputFolderFailedMessage(shownFolder(), outcome.reason));
+    case CopyOutcome::Kind::FolderFailed: {
+        // The system's reason for a folder that is no longer there would mislead.
+        const QString why = m_staging->inPlace() ? outcome.reason : outputFolderMovedReason();
+        settle(index, false, QStringLiteral("The output folder cannot take it: ") + why);
+        stopBecause(outputFolderFailedMessage(shownFolder(), why));
         return;
+    }
     default:
         settle(index, false, outcome.reason);
         return;

@@ -180,6 +180,11 @@ QString outputFolderProblem(const QString& folder, const QString& why)
     return QStringLiteral("The output folder \"%1\" could not be made: %2.").arg(folder, why);
 }
 
+QString outputFolderMovedReason()
+{
+    return QStringLiteral("it was moved, renamed or removed while the run went on");
+}
+
 QString outputFolderFailedMessage(const QString& folder, const QString& why)
 {
     return QStringLiteral("The output folder \"%1\" cannot take the copies: %2. The run was "

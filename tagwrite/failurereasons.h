@@ -45,6 +45,8 @@ QString alreadyExistsReason(const QString& output, const QString& source, bool i
 
 // "The output folder "X" could not be made: <why>." The caller says what to do.
 QString outputFolderProblem(const QString& folder, const QString& why);
+// Why the output folder can take no more copies when its name leads elsewhere.
+QString outputFolderMovedReason();
 // The output folder stopped taking copies (full, read-only, no permission).
 QString outputFolderFailedMessage(const QString& folder, const QString& why);
 // "N unfinished copies ... were removed."

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,9 +29,13 @@ private slots:
     void onlyRegularFilesGoToExifTool();
     void readBackIsAnsweredAtOnce_data();
     void readBackIsAnsweredAtOnce();
+    void stopKeepsWhatExifToolFinished_data();
+    void stopKeepsWhatExifToolFinished();
+    void renamedOutputFolderKeepsNothingOfTheRun();
 
 private:
     QString jpeg(const QString& name);
+    QString jpeg2000(const QString& name);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_src;
@@ -117,6 +122,14 @@ void TestRunSafety::cleanupLeavesOtherUsersStagingAlone()
 }
 
 
+QString TestRunSafety::jpeg2000(const QString& name)
+{
+    const QString path = m_src + '/' + name;
+    QProcess convert;
+    convert.start("convert", {jpeg("seed-" + name + ".jpg"), path});
+    return convert.waitForFinished(30000) && convert.exitCode() == 0 ? path : QString();
+}
+
 // A FIFO, a link to one, a device and ExifTool's own command pipe fail at once
 // with their reason; the picture beside them is written.
 void TestRunSafety::onlyRegularFilesGoToExifTool()
@@ -137,29 +150,107 @@ void TestRunSafety::onlyRegularFilesGoToExifTool()
     QCOMPARE(readTag(m_out + "/good.jpg", "XPTitle"), QString("V"));
 }
 
-// JPEG 2000 is read back by ExifTool: a value found, one with trailing
-// spaces and none at all must each be answered, not waited out.
+// JPEG 2000 is read back by ExifTool, many copies a command: a value found,
+// one with trailing spaces or a carriage return, and none at all must each be
+// answered for every copy, not waited out.
 void TestRunSafety::readBackIsAnsweredAtOnce_data()
 {
     QTest::addColumn<QString>("value");
     QTest::newRow("a value") << "Trip";
     QTest::newRow("trailing spaces") << "Trip  ";
+    QTest::newRow("carriage return") << "Trip\r\nto <the> & \"sea\"";
     QTest::newRow("none") << "";
 }
 
 void TestRunSafety::readBackIsAnsweredAtOnce()
 {
     QFETCH(QString, value);
-    const QString jp2 = m_src + "/picture.jp2";
-    QProcess convert;
-    convert.start("convert", {jpeg("seed.jpg"), jp2});
-    if (!convert.waitForFinished(30000) || convert.exitCode() != 0)
+    QStringList pictures;
+    for (const char* name : {"one.jp2", "two.jp2", "three.jp2"})
+        pictures << jpeg2000(name);
+    if (pictures.contains(QString()))
         QSKIP("ImageMagick's convert cannot make JPEG 2000 here");
 
-    const RunRecord run = runBatch({{jp2}, "Comment", value, m_out}, {}, 20000);
+    BatchOptions options;
+    options.sessions = 1;
+    const RunRecord run = runBatch({pictures, "Comment", value, m_out}, options, 20000);
     QVERIFY(run.finished);
-    QCOMPARE(run.summary.written, 1);
-    QCOMPARE(readTag(m_out + "/picture.jp2", "XPComment"), value);
+    QCOMPARE(run.summary.written, 3);
+    for (const char* name : {"one.jp2", "two.jp2", "three.jp2"})
+        QCOMPARE(readTag(m_out + '/' + name, "XPComment"), value);
+}
+
+// Stopped while a command's copies wait to be read back: they are still
+// checked and named; only the files not begun are not started. Aborted, they
+// fail as unchecked, and nothing of theirs is left.
+void TestRunSafety::stopKeepsWhatExifToolFinished_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("failed");
+    QTest::newRow("stop") << false << 4 << 0;
+    QTest::newRow("abort") << true << 1 << 3;
+}
+
+void TestRunSafety::stopKeepsWhatExifToolFinished()
+{
+    QFETCH(bool, abort);
+    QFETCH(int, written);
+    QFETCH(int, failed);
+    QStringList files{jpeg("a.jpg"), jpeg2000("b.jp2"), jpeg2000("c.jp2"), jpeg2000("d.jp2")};
+    if (files.contains(QString()))
+        QSKIP("ImageMagick's convert cannot make JPEG 2000 here");
+    for (const char* name : {"e.jpg", "f.jpg", "g.jpg", "h.jpg"})
+        files << jpeg(name);
+
+    BatchOptions options;
+    options.sessions = 1;
+    options.filesPerCommand = 4; // a.jpg to d.jp2 go together
+    const RunRecord run =
+        runBatch({files, "Title", "Kept", m_out}, options, 20000,
+                 [abort](BatchRun& batch, const FileResult&) { abort ? batch.abort() : batch.stop(); });
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.written, written);
+    QCOMPARE(run.summary.failed, failed);
+    QCOMPARE(run.summary.notStarted, 4);
+    QCOMPARE(run.results.size(), 8);
+    for (const FileResult& f : run.summary.failures)
+        QVERIFY2(f.reason.contains("Stopped"), qPrintable(f.reason));
+    if (!abort) {
+        for (const char* name : {"b.jp2", "c.jp2", "d.jp2"})
+            QCOMPARE(readTag(m_out + '/' + name, "XPTitle"), QString("Kept"));
+    }
+    QCOMPARE(folderEntries(m_out).size(), written);
+}
+
+// The output folder renamed while the run writes into it: the run stops with
+// that reason, what it named stays in the moved folder, and its staging
+// folder and lock go with it.
+void TestRunSafety::renamedOutputFolderKeepsNothingOfTheRun()
+{
+    QStringList files;
+    for (int i = 0; i < 30; ++i)
+        files << jpeg(QString("p%1.jpg").arg(i));
+    const QString moved = m_out + "-moved";
+    bool renamed = false;
+    BatchOptions options;
+    options.sessions = 1;
+    options.filesPerCommand = 3;
+    const RunRecord run = runBatch({files, "Title", "V", m_out}, options, 30000,
+                                   [&](BatchRun&, const FileResult&) {
+                                       if (!std::exchange(renamed, true))
+                                           QVERIFY(QDir().rename(m_out, moved));
+                                   });
+    QVERIFY(run.finished);
+    QVERIFY2(run.summary.stopReason.contains("moved, renamed or removed"),
+             qPrintable(run.summary.stopReason));
+    QCOMPARE(run.summary.written + run.summary.failed + run.summary.notStarted, 30);
+    QVERIFY(run.summary.notStarted > 0);
+    const QStringList left = folderEntries(moved);
+    QCOMPARE(left.size(), run.summary.written);
+    for (const QString& name : left)
+        QVERIFY2(name.endsWith(".jpg"), qPrintable(name));
+    QVERIFY(!QFileInfo::exists(m_out));
 }
 
 QTEST_GUILESS_MAIN(TestRunSafety)

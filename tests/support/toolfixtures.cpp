@@ -177,14 +177,18 @@ QString readTag(const QString& file, const QString& tag)
     return text;
 }
 
-RunRecord runBatch(const BatchRequest& request, BatchOptions options, int timeoutMs)
+RunRecord runBatch(const BatchRequest& request, BatchOptions options, int timeoutMs,
+                   const std::function<void(BatchRun&, const FileResult&)>& onFile)
 {
     if (options.program.isEmpty())
         options.program = exifTool();
     RunRecord record;
     BatchRun run(options);
-    QObject::connect(&run, &BatchRun::fileFinished,
-                     [&record](const FileResult& result) { record.results << result; });
+    QObject::connect(&run, &BatchRun::fileFinished, [&](const FileResult& result) {
+        record.results << result;
+        if (onFile)
+            onFile(run, result);
+    });
     QObject::connect(&run, &BatchRun::progress,
                      [&record](int finished, int) { record.progress << finished; });
     QObject::connect(&run, &BatchRun::finished, [&record](const BatchSummary& summary) {

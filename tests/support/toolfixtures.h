@@ -38,7 +38,9 @@ struct RunRecord {
     QList<int> progress;       // files finished, as reported
     bool finished = false;
 };
-RunRecord runBatch(const BatchRequest& request, BatchOptions options = {}, int timeoutMs = 30000);
+// `onFile`, when given, is called for each file result as it comes.
+RunRecord runBatch(const BatchRequest& request, BatchOptions options = {}, int timeoutMs = 30000,
+                   const std::function<void(BatchRun&, const FileResult&)>& onFile = {});
 
 // The names in a folder, hidden ones included, sorted.
 QStringList folderEntries(const QString& folder);
