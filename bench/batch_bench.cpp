@@ -1,7 +1,8 @@
 // Measures the batch run, with every check of a copy switched on, on three
 // sets of files: 300 hard links to a camera-like JPEG of about 3.4 MB,
 // 2,000 links to one of about 80 KB and 300 links to a 3000 x 2000 HEIC made
-// with heif-enc (all with EXIF). Side by side, in turn,
+// with heif-enc, and 300 links to a 640 x 480 JPEG 2000 (read back by
+// ExifTool) made with ImageMagick (all with EXIF). Side by side, in turn,
 // best of three rounds:
 //   - ours: the engine as the window and the command line use it;
 //   - the floor: as many ExifTool -stay_open sessions as cores, each fed its
@@ -11,7 +12,7 @@
 // Changing" runs over 1,000 small files.
 //
 //   batch_bench [WORKDIR [SET...]]   (default: <temp>/brindlewick-batch-bench,
-//                                     every set: camera small heic stall)
+//                                     every set: camera small heic jp2 stall)
 
 #include "app/dialogs.h"
 #include "app/form1.h"
@@ -94,10 +95,13 @@ bool makeOriginal(const QString& path, const PictureSet& set)
     const QStringList exif{"-overwrite_original", "-Make=Bench", "-Model=B1",
                            "-DateTimeOriginal=2013:11:07 12:00:00", "-GPSLatitude=51.5",
                            "-GPSLatitudeRef=N", path};
-    if (QByteArrayView(set.suffix) == "heic") {
+    if (QByteArrayView(set.suffix) == "heic" || QByteArrayView(set.suffix) == "jp2") {
         const QString png = path + QStringLiteral(".png");
         image.save(png, "PNG");
-        const bool made = runTool(QStringLiteral("heif-enc"), {"-q", "60", png, "-o", path}) == 0;
+        const bool made =
+            QByteArrayView(set.suffix) == "heic"
+                ? runTool(QStringLiteral("heif-enc"), {"-q", "60", png, "-o", path}) == 0
+                : runTool(QStringLiteral("convert"), {png, path}) == 0;
         QFile::remove(png);
         return made && runTool(g_exiftool, exif) == 0;
     }
@@ -328,7 +332,8 @@ int main(int argc, char* argv[])
     };
     const PictureSet sets[] = {{"camera", "jpg", {3000, 2000}, 3'400'000, 300},
                                {"small", "jpg", {640, 480}, 80'000, 2000},
-                               {"heic", "heic", {3000, 2000}, 0, 300}};
+                               {"heic", "heic", {3000, 2000}, 0, 300},
+                               {"jp2", "jp2", {640, 480}, 0, 300}};
     for (const PictureSet& set : sets) {
         if (wanted(set.name))
             measureSet(work, set);
