@@ -10,9 +10,15 @@
 #include "tagwrite/toolmessages.h"
 #include "tagwrite/toolworker.h"
 
+#include <QCoreApplication>
+
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::BatchRun)
+};
 
 QString withLines(const QString& reason, const QStringList& lines)
 {
@@ -217,7 +223,7 @@ void BatchRun::settle(int index, const CopyOutcome& outcome)
         settle(index, true, {}, outcome.warning);
         return;
     case CopyOutcome::Kind::FolderFailed:
-        settle(index, false, QStringLiteral("The output folder cannot take it: ") + outcome.reason);
+        settle(index, false, Text::tr("The output folder cannot take it: ") + outcome.reason);
         stopBecause(outputFolderFailedMessage(shownFolder(), outcome.reason));
         return;
     default:
