@@ -10,6 +10,7 @@
 #include "tagwrite/stagingfolder.h"
 #include "tagwrite/tagtable.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QRegularExpression>
@@ -18,8 +19,6 @@
 #include <cerrno>
 #ifndef Q_OS_WIN
 #include <unistd.h>
-
-#include <QCoreApplication>
 #endif
 
 namespace bw {

@@ -884,7 +884,7 @@ Mit &apos;brindlewick --help&apos; erfahren Sie, wie es benutzt wird.
     </message>
     <message>
         <source>&quot;%1&quot; is not a date and time that %2 can hold. Type it as YYYY:MM:DD HH:MM:SS, for example 2013:11:07 14:30:00, with a real date and time.</source>
-        <translation>„%1“ ist kein Datum mit Uhrzeit, das %2 aufnehmen kann. Geben Sie es als JJJJ:MM:TT HH:MM:SS ein, zum Beispiel 2013:11:07 14:30:00, mit einem echten Datum und einer echten Uhrzeit.</translation>
+        <translation>„%1“ ist kein Datum mit Uhrzeit, das das Tag „%2“ aufnehmen kann. Geben Sie es als JJJJ:MM:TT HH:MM:SS ein, zum Beispiel 2013:11:07 14:30:00, mit einem echten Datum und einer echten Uhrzeit.</translation>
     </message>
     <message>
         <source>It cannot be read: %1.</source>
