@@ -4,13 +4,16 @@
 // linked for windows no console.
 
 #include "app/programidentity.h"
+#include "app/translations.h"
 #include "cli/commandline.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     bw::nameTheProgram();
+    bw::loadTranslations(QLocale::system());
     return bw::runCommandLine(QCoreApplication::arguments());
 }

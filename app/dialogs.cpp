@@ -3,6 +3,7 @@
 #include "app/resultdialog.h"
 #include "filelist/openfilesdialog.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -11,6 +12,14 @@
 #include <QUrl>
 
 namespace bw {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::Dialogs)
+};
+
+} // namespace
 
 QString displayText(const QString& text)
 {
@@ -92,7 +101,7 @@ QString QtDialogs::getSaveFileName(QWidget* parent, const QString& caption,
 {
     // Qt's dialog asks before it lets an existing file be chosen.
     const QString file = QFileDialog::getSaveFileName(
-        parent, caption, startPath, QStringLiteral("Text files (*.txt);;All files (*)"));
+        parent, caption, startPath, Text::tr("Text files (*.txt);;All files (*)"));
     return file.isEmpty() ? QString() : QDir::toNativeSeparators(file);
 }
 

@@ -2,7 +2,17 @@
 
 #include <new>
 
+#include <QCoreApplication>
+
 namespace bw {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::ErrorReport)
+};
+
+} // namespace
 
 QString procedureIdentifier(const QString& handler)
 {
@@ -12,9 +22,8 @@ QString procedureIdentifier(const QString& handler)
 QString errorReportText(const QString& description, const QString& handler, int line)
 {
     return description + QStringLiteral("\r\n") + procedureIdentifier(handler) +
-           QStringLiteral("at line ") + QString::number(line) + QStringLiteral("\r\r") +
-           QStringLiteral("Please email screenshot of this message to ") +
-           QLatin1String(kSupportAddress);
+           Text::tr("at line ") + QString::number(line) + QStringLiteral("\r\r") +
+           Text::tr("Please email screenshot of this message to ") + QLatin1String(kSupportAddress);
 }
 
 StepFailure::StepFailure(QString description)
@@ -35,11 +44,11 @@ template <typename Body> bool ErrorTrap::guarded(int line, Body&& body)
     } catch (const StepFailure& failure) {
         report(line, failure.description());
     } catch (const std::bad_alloc&) {
-        report(line, QStringLiteral("Out of memory"));
+        report(line, Text::tr("Out of memory"));
     } catch (const std::exception& failure) {
         report(line, QString::fromLocal8Bit(failure.what()));
     } catch (...) {
-        report(line, QStringLiteral("Unexpected error"));
+        report(line, Text::tr("Unexpected error"));
     }
     return false;
 }
@@ -60,7 +69,7 @@ void ErrorTrap::report(int line, const QString& description)
 {
     ++m_failures;
     if (m_reporter)
-        m_reporter(QLatin1String(kErrorReportTitle), errorReportText(description, m_handler, line));
+        m_reporter(Text::tr(kErrorReportTitle), errorReportText(description, m_handler, line));
 }
 
 } // namespace bw

@@ -11,7 +11,8 @@
 namespace bw {
 
 inline constexpr char kSupportAddress[] = "support@brindlewick.org";
-inline constexpr char kErrorReportTitle[] = "Application Error";
+inline constexpr char kErrorReportTitle[] =
+    QT_TRANSLATE_NOOP("bw::ErrorReport", "Application Error");
 
 // "in Brindlewick11/7/2013.Form1.<handler> "
 QString procedureIdentifier(const QString& handler);

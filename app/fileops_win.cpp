@@ -1,5 +1,6 @@
 #include "app/fileops.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,10 @@
 namespace bw::fileops {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::FileOps)
+};
 
 Status fromInfo(const QFileInfo& info, bool followLinks)
 {
@@ -56,7 +61,7 @@ bool createForWriting(QFile& file, const QString& path, QString* why, bool* exis
     if (!*exists && file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return true;
     if (why)
-        *why = *exists ? QStringLiteral("The file exists") : file.errorString();
+        *why = *exists ? Text::tr("The file exists") : file.errorString();
     return false;
 }
 

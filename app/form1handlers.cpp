@@ -22,34 +22,32 @@ namespace bw {
 
 namespace {
 
-constexpr char kOpenFilesCaption[] = "Add File(s) - Hold Ctrl or Shift to select multiple files";
-constexpr char kOpenFilesFilters[] = "All JPG (*.jpeg;*.jpg);;All Files (*.*)";
-constexpr char kExtensionPrompt[] =
-    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
-    "files, etc.)";
-constexpr char kPickFolderPrompt[] = "Please select folder:";
-constexpr char kSamplesQuestion[] =
-    "Would you like this software to open the folder where these sample files are stored (so "
-    "that you can view them before working with them)?";
+// Translated where they are shown (tr), in the window's context.
+constexpr char kOpenFilesCaption[] =
+    QT_TRANSLATE_NOOP("bw::Form1", "Add File(s) - Hold Ctrl or Shift to select multiple files");
+constexpr char kOpenFilesFilters[] =
+    QT_TRANSLATE_NOOP("bw::Form1", "All JPG (*.jpeg;*.jpg);;All Files (*.*)");
+constexpr char kExtensionPrompt[] = QT_TRANSLATE_NOOP(
+    "bw::Form1", "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc "
+                 "for all doc files, etc.)");
+constexpr char kPickFolderPrompt[] = QT_TRANSLATE_NOOP("bw::Form1", "Please select folder:");
+constexpr char kSamplesQuestion[] = QT_TRANSLATE_NOOP(
+    "bw::Form1", "Would you like this software to open the folder where these sample files are "
+                 "stored (so that you can view them before working with them)?");
 // Folders named in the message itself; the rest are in its details.
 constexpr int kFoldersShown = 10;
-
-QString text(const char* latin1)
-{
-    return QString::fromLatin1(latin1);
-}
 
 // What is wrong with the output folder's text, or nothing.
 QString outputFolderMistake(const QString& folder)
 {
     // An empty folder would put every copy into the root folder.
     if (folder.trimmed().isEmpty())
-        return QStringLiteral("Please enter the folder that receives the changed copies under "
-                              "\"Save Results To This Folder\", or pick one with the \"...\" "
-                              "button.");
+        return Form1::tr("Please enter the folder that receives the changed copies under "
+                         "\"Save Results To This Folder\", or pick one with the \"...\" "
+                         "button.");
     if (!pathtext::isAbsolute(folder))
-        return QStringLiteral("The output folder \"%1\" is not a full path. Please enter a full "
-                              "path, or pick a folder with the \"...\" button.")
+        return Form1::tr("The output folder \"%1\" is not a full path. Please enter a full "
+                         "path, or pick a folder with the \"...\" button.")
             .arg(folder);
     return {};
 }
@@ -75,8 +73,8 @@ void Form1::PushButton1_Click()
     ErrorTrap trap = this->trap("PushButton1_Click");
     QStringList chosen;
     trap.step(112, [&] {
-        chosen = m_services.dialogs->getOpenFileNames(this, text(kOpenFilesCaption),
-                                                      text(kOpenFilesFilters));
+        chosen = m_services.dialogs->getOpenFileNames(this, tr(kOpenFilesCaption),
+                                                      tr(kOpenFilesFilters));
     });
     if (trap.test(114, [&] { return chosen.isEmpty(); }))
         return;
@@ -110,7 +108,7 @@ void Form1::PushButton3_Click()
                                    ui->Text1->toPlainText(), ui->Text2->text()};
             return !request.rows.isEmpty();
         })) {
-        trap.step(154, [this] { message(QStringLiteral("No files added."), Dialogs::Icon::None); });
+        trap.step(154, [this] { message(tr("No files added."), Dialogs::Icon::None); });
         return;
     }
 
@@ -132,8 +130,8 @@ void Form1::PushButton3_Click()
         trap.step(stepOf(check.problem), [&] {
             QString why = check.message;
             if (check.problem == Preflight::Problem::FolderUnusable)
-                why += QStringLiteral("\n\nPlease choose another folder under \"Save Results To "
-                                      "This Folder\", or pick one with the \"...\" button.");
+                why += tr("\n\nPlease choose another folder under \"Save Results To "
+                          "This Folder\", or pick one with the \"...\" button.");
             message(why, Dialogs::Icon::Warning);
         });
         return;
@@ -148,8 +146,8 @@ void Form1::PushButton3_Click()
     trap.step(106, [&] { program = check.program; });
     const bool started = trap.step(108, [&] {
         if (!m_batch->start(request, program))
-            throw StepFailure(QStringLiteral("The tag \"%1\" is not one of the thirteen tags")
-                                  .arg(request.tagLabel));
+            throw StepFailure(
+                tr("The tag \"%1\" is not one of the thirteen tags").arg(request.tagLabel));
     });
     if (!started && std::exchange(m_runBusy, false))
         endBusy();
@@ -184,14 +182,13 @@ void Form1::PushButton4_Click()
     ErrorTrap trap = this->trap("PushButton4_Click");
     QString extension;
     trap.step(100, [&] {
-        extension = m_services.dialogs->getText(this, text(kAppTitle), text(kExtensionPrompt),
-                                                QStringLiteral("jpg"));
+        extension = m_services.dialogs->getText(this, QLatin1String(kAppTitle),
+                                                tr(kExtensionPrompt), QStringLiteral("jpg"));
     });
     if (trap.test(102, [&] { return extension.isEmpty(); }))
         return;
     QString folder;
-    trap.step(104,
-              [&] { folder = PickFolder(*m_services.dialogs, this, text(kPickFolderPrompt)); });
+    trap.step(104, [&] { folder = PickFolder(*m_services.dialogs, this, tr(kPickFolderPrompt)); });
     if (trap.test(106, [&] { return folder.isEmpty(); }))
         return;
     trap.step(112, [this] { beginBusy(); });
@@ -222,15 +219,15 @@ void Form1::PushButton5_Click()
     trap.step(104, [&] { m_filler->addSamples(samples, listing.names.mid(0, count)); });
     bool open = false;
     trap.step(106, [&] {
-        open = m_services.dialogs->askYesNo(this, text(kAppTitle), text(kSamplesQuestion));
+        open = m_services.dialogs->askYesNo(this, QLatin1String(kAppTitle), tr(kSamplesQuestion));
     });
     if (!open)
         return;
     trap.step(108, [&] {
         const QString folder = pathtext::withTrailingSeparator(samples);
         if (!m_services.dialogs->openFolder(folder))
-            message(QStringLiteral("The folder could not be opened. The sample files are stored "
-                                   "here:\n") +
+            message(tr("The folder could not be opened. The sample files are stored "
+                       "here:\n") +
                         folder,
                     Dialogs::Icon::Information);
     });
@@ -240,8 +237,7 @@ void Form1::PushButton6_Click()
 {
     ErrorTrap trap = this->trap("PushButton6_Click");
     QString folder;
-    trap.step(100,
-              [&] { folder = PickFolder(*m_services.dialogs, this, text(kPickFolderPrompt)); });
+    trap.step(100, [&] { folder = PickFolder(*m_services.dialogs, this, tr(kPickFolderPrompt)); });
     if (!trap.test(102, [&] { return !folder.isEmpty(); }))
         return;
     // A root folder already ends in its separator.
@@ -260,15 +256,15 @@ void Form1::tellUnreadable(const QStringList& folders)
 {
     if (folders.isEmpty())
         return;
-    QString text = QStringLiteral("These folders could not be read, so their files were not "
-                                  "added:\n");
+    QString text = tr("These folders could not be read, so their files were not "
+                      "added:\n");
     for (const QString& folder : folders.mid(0, kFoldersShown))
         text += QLatin1Char('\n') + folder;
     if (folders.size() > kFoldersShown)
-        text += QStringLiteral("\n... and %1 more (see the details).")
-                    .arg(folders.size() - kFoldersShown);
-    text += QStringLiteral("\n\nEverything else was added. To add these too, make sure you may "
-                           "read them, then add them again.");
+        text += tr("\n... and %n more (see the details).", nullptr,
+                   int(folders.size() - kFoldersShown));
+    text += tr("\n\nEverything else was added. To add these too, make sure you may "
+               "read them, then add them again.");
     message(text, Dialogs::Icon::Warning,
             folders.size() > kFoldersShown ? folders.join(QLatin1Char('\n')) : QString());
 }

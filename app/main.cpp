@@ -6,10 +6,12 @@
 #include "app/selftest.h"
 #include "app/settings.h"
 #include "app/stopsignals.h"
+#include "app/translations.h"
 #include "cli/commandline.h"
 #include "cli/windowoptions.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -23,6 +25,7 @@ int main(int argc, char* argv[])
     if (bw::wantsCommandLine(arguments)) {
         QCoreApplication app(argc, argv);
         bw::nameTheProgram();
+        bw::loadTranslations(QLocale::system());
 #ifdef Q_OS_WIN
         arguments = QCoreApplication::arguments();
 #endif
@@ -35,15 +38,23 @@ int main(int argc, char* argv[])
     if (argc == 1 && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fputs("brindlewick: no display to open the window on. Without one, name the files:\n"
-                   "  brindlewick --tag LABEL --value TEXT --output DIR PATH...\n"
-                   "Run 'brindlewick --help' for how to use it.\n",
+        QCoreApplication app(argc, argv);
+        bw::loadTranslations(QLocale::system());
+        std::fputs(QCoreApplication::translate(
+                       "bw::Main",
+                       "brindlewick: no display to open the window on. Without one, name the "
+                       "files:\n"
+                       "  brindlewick --tag LABEL --value TEXT --output DIR PATH...\n"
+                       "Run 'brindlewick --help' for how to use it.\n")
+                       .toLocal8Bit()
+                       .constData(),
                    stderr);
         return 2;
     }
 #endif
     QApplication app(argc, argv);
     bw::nameTheProgram();
+    bw::loadTranslations(QLocale::system());
     QApplication::setWindowIcon(bw::programIcon());
 
     bw::QtDialogs dialogs;

@@ -74,7 +74,7 @@ void ResultDialog::openFolder()
 
 void ResultDialog::saveList()
 {
-    const QString start = QDir(dialogStartFolder()).filePath(QStringLiteral("failed files.txt"));
+    const QString start = QDir(dialogStartFolder()).filePath(tr("failed files.txt"));
     const QString path = m_dialogs.getSaveFileName(this, tr("Save List"), start);
     if (path.isEmpty())
         return;

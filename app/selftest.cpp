@@ -7,6 +7,7 @@
 #include "tagwrite/exiftoollocator.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -14,6 +15,10 @@
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::SelfTest)
+};
 
 class QuitOnExpose : public QObject {
 public:
@@ -46,16 +51,15 @@ QString selfTestReport(const QString& programFolder)
     const QString cursor = besideProgram(programFolder, QStringLiteral("HAND-M.CUR"));
     const ExifToolLocation exiftool = locateExifTool(programFolder);
     QString report;
-    report += QStringLiteral("Program folder: %1\n").arg(programFolder);
-    report += QStringLiteral("Sample files: %1 in %2\n")
+    report += Text::tr("Program folder: %1\n").arg(programFolder);
+    report += Text::tr("Sample files: %1 in %2\n")
                   .arg(ListFolderFiles(samples, QStringLiteral("*.*")).names.size())
                   .arg(samples);
-    report += QStringLiteral("Splash picture: %1\n")
-                  .arg(splash.isEmpty() ? QStringLiteral("none") : splash);
-    report += QStringLiteral("Hand pointer: %1\n")
-                  .arg(LoadHandCursor(programFolder) ? cursor : QStringLiteral("none"));
+    report += Text::tr("Splash picture: %1\n").arg(splash.isEmpty() ? Text::tr("none") : splash);
+    report += Text::tr("Hand pointer: %1\n")
+                  .arg(LoadHandCursor(programFolder) ? cursor : Text::tr("none"));
     report += QStringLiteral("ExifTool: %1\n")
-                  .arg(exiftool.found() ? exiftool.program : QStringLiteral("not found"));
+                  .arg(exiftool.found() ? exiftool.program : Text::tr("not found"));
     return report;
 }
 

@@ -7,9 +7,15 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::Settings)
+};
 
 constexpr char kApplication[] = "Quorvant";
 constexpr char kCombo[] = "Brindlewick/Combo";
@@ -19,18 +25,18 @@ constexpr char kComboDefault[] = "Title";
 
 QString cannotRead(const QString& file, bool writable)
 {
-    return writable ? QStringLiteral("Brindlewick cannot read its settings file \"%1\", so it "
-                                     "starts with the default settings.")
+    return writable ? Text::tr("Brindlewick cannot read its settings file \"%1\", so it "
+                               "starts with the default settings.")
                           .arg(file)
-                    : QStringLiteral("Brindlewick cannot use its settings file \"%1\". It starts "
-                                     "with the default settings and cannot remember your choices.")
+                    : Text::tr("Brindlewick cannot use its settings file \"%1\". It starts "
+                               "with the default settings and cannot remember your choices.")
                           .arg(file);
 }
 
 QString cannotWrite(const QString& file)
 {
-    return QStringLiteral("Brindlewick cannot save its settings in \"%1\". Your choice of tag, "
-                          "output folder and splash will not be remembered.")
+    return Text::tr("Brindlewick cannot save its settings in \"%1\". Your choice of tag, "
+                    "output folder and splash will not be remembered.")
         .arg(file);
 }
 

@@ -29,6 +29,10 @@ namespace bw {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::CommandLine)
+};
+
 // How a signal's name arrives from StopSignals, as its number; 0 on Windows.
 int signalNumber(const QString& name)
 {
@@ -60,7 +64,7 @@ int finished(int status, int stoppedBy = 0)
 {
     console::flushOut();
     if (console::outError() != 0) {
-        console::errLine(QStringLiteral("brindlewick: standard output could not be written: %1.")
+        console::errLine(Text::tr("brindlewick: standard output could not be written: %1.")
                              .arg(fileops::errorText(console::outError())));
         status = qMax(status, int(kSomeFailed));
     }
@@ -79,18 +83,18 @@ int finished(int status, int stoppedBy = 0)
 
 QString skippedReason()
 {
-    return QStringLiteral("Skipped: the output folder holds a file of its name already.");
+    return Text::tr("Skipped: the output folder holds a file of its name already.");
 }
 
 QString noFilesMessage()
 {
-    return QStringLiteral("No files to change: the folders named hold no matching files.");
+    return Text::tr("No files to change: the folders named hold no matching files.");
 }
 
 QString unreadableCount(int folders)
 {
-    return folders == 1 ? QStringLiteral(", 1 folder could not be read")
-                        : QStringLiteral(", %1 folders could not be read").arg(folders);
+    return folders == 1 ? Text::tr(", 1 folder could not be read")
+                        : Text::tr(", %n folders could not be read", nullptr, folders);
 }
 
 // The last line on every way out: "N written, M failed[, K not started][, ...]".
@@ -108,10 +112,7 @@ QString countsText(int written, int failed, int notStarted, int unreadableFolder
     summary.written = written;
     summary.failed = failed;
     summary.notStarted = notStarted;
-    QString counts = countsLine(summary);
-    if (skipped > 0)
-        counts.insert(counts.indexOf(QLatin1String(" failed")) + 7,
-                      QStringLiteral(", %1 skipped").arg(skipped));
+    QString counts = countsLine(summary, skipped);
     if (unreadableFolders > 0)
         counts += unreadableCount(unreadableFolders);
     return counts;
@@ -182,7 +183,7 @@ int dryRun(const CommandLineOptions& options, const QStringList& paths, const Wa
                 if (problem.isEmpty())
                     problem = predictedProblem(job);
                 if (problem.isEmpty() && !outputs.insert(job.groupKey).second)
-                    problem = QStringLiteral("Its output name is listed before it.");
+                    problem = Text::tr("Its output name is listed before it.");
                 lines << job.source << '\t' << job.output;
                 if (!problem.isEmpty()) {
                     anyFails = true;
@@ -197,7 +198,7 @@ int dryRun(const CommandLineOptions& options, const QStringList& paths, const Wa
         &lost);
     lines.flush();
     for (const QString& name : std::as_const(unreadable))
-        console::errLine(QStringLiteral("Could not read the folder %1").arg(console::shown(name)));
+        console::errLine(Text::tr("Could not read the folder %1").arg(console::shown(name)));
     if (listed == 0 && unreadable.isEmpty() && !options.paths.isEmpty())
         return usageError(noFilesMessage());
     return unreadable.isEmpty() && !anyFails ? kAllWritten : kSomeFailed;
@@ -217,12 +218,12 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
     if (!check.ok()) {
         QString text = check.message;
         if (check.problem == Preflight::Problem::FolderUnusable)
-            text += QStringLiteral(" Choose another with --output DIR, or make this folder "
-                                   "usable and try again.");
+            text += Text::tr(" Choose another with --output DIR, or make this folder "
+                             "usable and try again.");
         console::errLine(text);
         if (report)
             report->finish(plannedRows(rows, options, skipped),
-                           QStringLiteral("Not started: ") + text.section(QLatin1Char('\n'), 0, 0));
+                           Text::tr("Not started: ") + text.section(QLatin1Char('\n'), 0, 0));
         console::errLine(countsText(0, 0, total, unreadableFolders, skipped.count()));
         return check.problem == Preflight::Problem::BadValue ? kUsageError : kSomeFailed;
     }
@@ -245,7 +246,7 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         if (result.written && options.keepDates &&
             !copyModificationTime(result.source, result.output, &why))
             result.warning += (result.warning.isEmpty() ? QString() : QStringLiteral("\n")) +
-                              QStringLiteral("Its modification time could not be set: ") + why;
+                              Text::tr("Its modification time could not be set: ") + why;
         if (!skipped.listIndex.empty())
             result.index = skipped.listIndex[size_t(result.index)];
         if (report)
@@ -260,11 +261,11 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         if (result.written) {
             ++written;
             if (!result.warning.isEmpty() && !options.quiet)
-                progress.line(QStringLiteral("Warning: ") + console::shown(result.source) +
+                progress.line(Text::tr("Warning: ") + console::shown(result.source) +
                               QStringLiteral(": ") + oneLine(result.warning));
         } else {
             ++failed;
-            progress.line(QStringLiteral("Failed: ") + console::shown(result.source) +
+            progress.line(Text::tr("Failed: ") + console::shown(result.source) +
                           QStringLiteral(": ") + oneLine(result.reason));
         }
     });
@@ -290,13 +291,13 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
     QObject::connect(&stopSignals, &StopSignals::received, [&](const QString& name) {
         *stoppedBy = signalNumber(name);
         if (++requests == 1) {
-            progress.line(QStringLiteral("Stopped by %1: the files being written are ended and "
-                                         "their unfinished copies removed.")
+            progress.line(Text::tr("Stopped by %1: the files being written are ended and "
+                                   "their unfinished copies removed.")
                               .arg(name));
             batch.abort();
             return;
         }
-        progress.line(QStringLiteral("Ended at once by %1.").arg(name));
+        progress.line(Text::tr("Ended at once by %1.").arg(name));
         if (report)
             report->finish(plannedRows(rows, options, skipped), notStartedReason());
         console::errLine(countsText(written, failed, total - written - failed, unreadableFolders,
@@ -328,7 +329,7 @@ int runCommandLine(const QStringList& arguments)
     for (const QString& list : std::as_const(options.filesFrom)) {
         QString why;
         if (!readPathList(list, options.nullSeparated, &paths, &why))
-            return finished(usageError(QStringLiteral("The list of files \"%1\" could not be read: %2.")
+            return finished(usageError(Text::tr("The list of files \"%1\" could not be read: %2.")
                                            .arg(console::shown(list), why)));
     }
 
@@ -342,7 +343,7 @@ int runCommandLine(const QStringList& arguments)
     QStringList unreadable;
     QStringList rows = collectRows(paths, walk, &unreadable);
     for (const QString& folder : std::as_const(unreadable))
-        console::errLine(QStringLiteral("Could not read the folder %1").arg(console::shown(folder)));
+        console::errLine(Text::tr("Could not read the folder %1").arg(console::shown(folder)));
     const int unreadableFolders = int(unreadable.size());
     // Lists with nothing in them are nothing to do; folders named that hold
     // nothing are a mistake.
@@ -363,7 +364,7 @@ int runCommandLine(const QStringList& arguments)
             makeOutputFolder(outputFolder, &why);
         report = JsonReport::create(options.report, &why);
         if (!report)
-            return finished(usageError(QStringLiteral("The report \"%1\" could not be made: %2.")
+            return finished(usageError(Text::tr("The report \"%1\" could not be made: %2.")
                                            .arg(console::shown(options.report), why)));
     }
     const Skipped skipped = options.skipExisting ? skipExisting(&rows, options) : Skipped{};
@@ -377,7 +378,7 @@ int runCommandLine(const QStringList& arguments)
     int stoppedBy = 0;
     const int status = run(options, rows, unreadableFolders, report.get(), &stoppedBy, skipped);
     if (report && !report->error().isEmpty())
-        console::errLine(QStringLiteral("brindlewick: the report \"%1\" could not be written: %2.")
+        console::errLine(Text::tr("brindlewick: the report \"%1\" could not be written: %2.")
                              .arg(console::shown(options.report), report->error()));
     report.reset();
     return finished(status, stoppedBy);

@@ -5,11 +5,17 @@
 #include "cli/console.h"
 #include "tagwrite/batchrun.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::CommandLine)
+};
 
 QByteArray jsonString(const QString& text)
 {
@@ -74,7 +80,7 @@ std::unique_ptr<JsonReport> JsonReport::create(const QString& path, QString* why
     bool exists = false;
     if (!fileops::createForWriting(report->m_file, path, why, &exists)) {
         if (exists && why)
-            *why = QStringLiteral("it is there already, and a report never replaces a file");
+            *why = Text::tr("it is there already, and a report never replaces a file");
         return nullptr;
     }
     return report;

@@ -16,6 +16,10 @@ namespace bw {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::CommandLine)
+};
+
 constexpr int kMaxSessions = 16;
 // Far more than an EXIF segment holds: a bound for /dev/zero.
 constexpr qint64 kMaxValueBytes = 1024 * 1024;
@@ -36,7 +40,7 @@ bool readValueFile(const QString& file, QString* value, QString* why)
         return false;
     }
     if (bytes.size() > kMaxValueBytes) {
-        *why = QStringLiteral("it holds more than %1 bytes").arg(kMaxValueBytes);
+        *why = Text::tr("it holds more than %1 bytes").arg(kMaxValueBytes);
         return false;
     }
     *value = pathbytes::decode(bytes);
@@ -86,7 +90,7 @@ QString strayDashArgument(const QStringList& arguments)
 
 QString description()
 {
-    return QStringLiteral(
+    return Text::tr(
         "Writes one metadata tag with one value into a copy of every named JPEG file,\n"
         "placed in the output folder under its own name, by ExifTool. The originals are\n"
         "never changed, and no file in the output folder is replaced. A folder adds its\n"
@@ -104,7 +108,7 @@ QString description()
 int usageError(const QString& what)
 {
     console::errLine(QStringLiteral("brindlewick: ") + what);
-    console::errLine(QStringLiteral("Run 'brindlewick --help' for how to use it."));
+    console::errLine(Text::tr("Run 'brindlewick --help' for how to use it."));
     return kUsageError;
 }
 
@@ -113,63 +117,61 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
     const QCommandLineOption tagOption(
-        QStringLiteral("tag"), QStringLiteral("The tag to write, by its label (see --list-tags)."),
+        QStringLiteral("tag"), Text::tr("The tag to write, by its label (see --list-tags)."),
         QStringLiteral("LABEL"));
-    const QCommandLineOption valueOption(
-        QStringLiteral("value"), QStringLiteral("The value; an empty text removes the tag."),
-        QStringLiteral("TEXT"));
+    const QCommandLineOption valueOption(QStringLiteral("value"),
+                                         Text::tr("The value; an empty text removes the tag."),
+                                         QStringLiteral("TEXT"));
     const QCommandLineOption outputOption(QStringLiteral("output"),
-                                          QStringLiteral("The folder that receives the copies."),
+                                          Text::tr("The folder that receives the copies."),
                                           QStringLiteral("DIR"));
     const QCommandLineOption extOption(
-        QStringLiteral("ext"), QStringLiteral("Take only files with this extension from folders."),
+        QStringLiteral("ext"), Text::tr("Take only files with this extension from folders."),
         QStringLiteral("EXT"));
-    const QCommandLineOption jobsOption(
-        QStringLiteral("jobs"),
-        QStringLiteral("How many ExifTool sessions run side by side "
-                       "(default: the cores, at most 4)."),
-        QStringLiteral("N"));
+    const QCommandLineOption jobsOption(QStringLiteral("jobs"),
+                                        Text::tr("How many ExifTool sessions run side by side "
+                                                 "(default: the cores, at most 4)."),
+                                        QStringLiteral("N"));
     const QCommandLineOption filesFromOption(
         QStringLiteral("files-from"),
-        QStringLiteral("Read more paths from FILE (- for standard input), one a line; "
-                       "given again, the lists are read in order."),
+        Text::tr("Read more paths from FILE (- for standard input), one a line; "
+                 "given again, the lists are read in order."),
         QStringLiteral("FILE"));
     const QCommandLineOption nullOption(
         {QStringLiteral("0"), QStringLiteral("null")},
-        QStringLiteral("The paths of --files-from end with NUL, as find -print0 writes them."));
+        Text::tr("The paths of --files-from end with NUL, as find -print0 writes them."));
     const QCommandLineOption reportOption(
         QStringLiteral("report"),
-        QStringLiteral("Write a JSON Lines report to FILE (- for standard output): one object "
-                       "per listed file, in list order, as files finish."),
+        Text::tr("Write a JSON Lines report to FILE (- for standard output): one object "
+                 "per listed file, in list order, as files finish."),
         QStringLiteral("FILE"));
     const QCommandLineOption keepDatesOption(
-        QStringLiteral("keep-dates"),
-        QStringLiteral("Give each copy its original's modification time."));
+        QStringLiteral("keep-dates"), Text::tr("Give each copy its original's modification time."));
     const QCommandLineOption dryRunOption(QStringLiteral("dry-run"),
-                                          QStringLiteral("Print each source and its output path "
-                                                         "(tab between them), and a third field "
-                                                         "for a file that would fail or be skipped; "
-                                                         "write nothing."));
+                                          Text::tr("Print each source and its output path "
+                                                   "(tab between them), and a third field "
+                                                   "for a file that would fail or be skipped; "
+                                                   "write nothing."));
     const QCommandLineOption valueFileOption(
         QStringLiteral("value-file"),
-        QStringLiteral("Take the value exactly as FILE holds it (- for standard input)."),
+        Text::tr("Take the value exactly as FILE holds it (- for standard input)."),
         QStringLiteral("FILE"));
     const QCommandLineOption keepFoldersOption(
         QStringLiteral("keep-folders"),
-        QStringLiteral("Place each copy under its path relative to BASE in the output folder."),
+        Text::tr("Place each copy under its path relative to BASE in the output folder."),
         QStringLiteral("BASE"));
     const QCommandLineOption skipOption(
         QStringLiteral("skip-existing"),
-        QStringLiteral("Skip a file whose output name already holds a file (a rerun), "
-                       "instead of failing it."));
-    const QCommandLineOption quietOption(
-        QStringLiteral("quiet"), QStringLiteral("Print only failures and the last line."));
+        Text::tr("Skip a file whose output name already holds a file (a rerun), "
+                 "instead of failing it."));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"),
+                                         Text::tr("Print only failures and the last line."));
     const QCommandLineOption formatOption(
         QStringLiteral("format"),
-        QStringLiteral("With --list-tags: text (the default) or tsv (label, tab, tag)."),
+        Text::tr("With --list-tags: text (the default) or tsv (label, tab, tag)."),
         QStringLiteral("FORMAT"));
-    const QCommandLineOption listOption(
-        QStringLiteral("list-tags"), QStringLiteral("Print the labels and the tag each writes."));
+    const QCommandLineOption listOption(QStringLiteral("list-tags"),
+                                        Text::tr("Print the labels and the tag each writes."));
     parser.addOptions({tagOption, valueOption, outputOption, extOption, jobsOption, filesFromOption,
                        nullOption, reportOption, keepDatesOption, dryRunOption, valueFileOption,
                        keepFoldersOption, skipOption, quietOption, formatOption, listOption});
@@ -177,16 +179,15 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption helpAllOption(QStringLiteral("help-all"));
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("PATH"),
-                                 QStringLiteral("Files and folders to change."),
+    parser.addPositionalArgument(QStringLiteral("PATH"), Text::tr("Files and folders to change."),
                                  QStringLiteral("PATH..."));
 
     *exitCode = kAllWritten;
     const QString stray = strayDashArgument(arguments);
     if (!stray.isEmpty()) {
         *exitCode = usageError(
-            QStringLiteral("unrecognized option '%1'\nTo name a file whose name begins with '-', "
-                           "put '--' before it or write it as './%1'.")
+            Text::tr("unrecognized option '%1'\nTo name a file whose name begins with '-', "
+                     "put '--' before it or write it as './%1'.")
                 .arg(console::shown(stray)));
         return false;
     }
@@ -206,7 +207,7 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
     const QString format = parser.value(formatOption);
     if (parser.isSet(formatOption) && format != QLatin1String("text") &&
         format != QLatin1String("tsv")) {
-        *exitCode = usageError(QStringLiteral("--format takes text or tsv."));
+        *exitCode = usageError(Text::tr("--format takes text or tsv."));
         return false;
     }
     if (parser.isSet(listOption)) {
@@ -219,29 +220,29 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         return false;
     };
     if (!parser.isSet(tagOption))
-        return refuse(QStringLiteral("No tag given: add --tag LABEL (see --list-tags)."));
+        return refuse(Text::tr("No tag given: add --tag LABEL (see --list-tags)."));
     options->tag = findTagOption(parser.value(tagOption));
     if (!options->tag)
-        return refuse(QStringLiteral("Unknown tag \"%1\". Run 'brindlewick --list-tags' to see "
-                                     "the thirteen labels; they are matched exactly.")
+        return refuse(Text::tr("Unknown tag \"%1\". Run 'brindlewick --list-tags' to see "
+                               "the thirteen labels; they are matched exactly.")
                           .arg(parser.value(tagOption)));
     for (const QCommandLineOption* once : {&tagOption, &valueOption, &outputOption, &extOption,
                                            &jobsOption, &reportOption, &valueFileOption,
                                            &keepFoldersOption}) {
         if (parser.values(*once).size() > 1)
-            return refuse(QStringLiteral("--%1 is given more than once; it takes one %2.")
+            return refuse(Text::tr("--%1 is given more than once; it takes one %2.")
                               .arg(once->names().constFirst(), once->valueName()));
     }
     if (parser.isSet(valueOption) && parser.isSet(valueFileOption))
-        return refuse(QStringLiteral("--value and --value-file: give the value one way."));
+        return refuse(Text::tr("--value and --value-file: give the value one way."));
     if (parser.isSet(valueFileOption)) {
         QString why;
         if (!readValueFile(parser.value(valueFileOption), &options->value, &why))
-            return refuse(QStringLiteral("The value file \"%1\" could not be read: %2.")
+            return refuse(Text::tr("The value file \"%1\" could not be read: %2.")
                               .arg(console::shown(parser.value(valueFileOption)), why));
     } else if (!parser.isSet(valueOption)) {
-        return refuse(QStringLiteral("No value given: add --value TEXT (an empty text removes "
-                                     "the tag)."));
+        return refuse(Text::tr("No value given: add --value TEXT (an empty text removes "
+                               "the tag)."));
     } else {
         options->value = parser.value(valueOption);
     }
@@ -251,47 +252,47 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
     // Windows takes "/" too; what the program prints has "\\" throughout.
     options->output = pathtext::toNative(parser.value(outputOption));
     if (options->output.trimmed().isEmpty())
-        return refuse(QStringLiteral("No output folder given: add --output DIR."));
+        return refuse(Text::tr("No output folder given: add --output DIR."));
     if (parser.isSet(extOption)) {
         options->hasExtension = true;
         options->extension = parser.value(extOption);
         if (options->extension.startsWith(QLatin1Char('.')))
             options->extension.remove(0, 1);
         if (options->extension.isEmpty())
-            return refuse(QStringLiteral("--ext takes an extension, such as --ext jpg."));
+            return refuse(Text::tr("--ext takes an extension, such as --ext jpg."));
     }
     if (parser.isSet(jobsOption)) {
         bool ok = false;
         options->sessions = parser.value(jobsOption).toInt(&ok);
         if (!ok || options->sessions < 1 || options->sessions > kMaxSessions)
-            return refuse(QStringLiteral("--jobs takes a number from 1 to %1.").arg(kMaxSessions));
+            return refuse(Text::tr("--jobs takes a number from 1 to %1.").arg(kMaxSessions));
     }
     options->filesFrom = parser.values(filesFromOption);
     if (options->filesFrom.count(QStringLiteral("-")) +
             (parser.value(valueFileOption) == QLatin1String("-") ? 1 : 0) > 1)
-        return refuse(QStringLiteral("Standard input can be read once: name - once among "
-                                     "--files-from and --value-file."));
+        return refuse(Text::tr("Standard input can be read once: name - once among "
+                               "--files-from and --value-file."));
     options->nullSeparated = parser.isSet(nullOption);
     if (options->nullSeparated && options->filesFrom.isEmpty())
-        return refuse(QStringLiteral("--null is for the paths of --files-from FILE."));
+        return refuse(Text::tr("--null is for the paths of --files-from FILE."));
     options->report = parser.value(reportOption);
     if (parser.isSet(reportOption) && options->report.isEmpty())
-        return refuse(QStringLiteral("--report takes a file name, or - for standard output."));
+        return refuse(Text::tr("--report takes a file name, or - for standard output."));
     options->keepDates = parser.isSet(keepDatesOption);
     options->dryRun = parser.isSet(dryRunOption);
     options->keepFoldersBase = pathtext::toNative(parser.value(keepFoldersOption));
     if (parser.isSet(keepFoldersOption) && options->keepFoldersBase.isEmpty())
-        return refuse(QStringLiteral("--keep-folders takes the folder the kept paths start from."));
+        return refuse(Text::tr("--keep-folders takes the folder the kept paths start from."));
     options->quiet = parser.isSet(quietOption);
     options->skipExisting = parser.isSet(skipOption);
     for (const QString& path : parser.positionalArguments()) {
         if (path.isEmpty())
-            return refuse(QStringLiteral("An empty argument names no file."));
+            return refuse(Text::tr("An empty argument names no file."));
         options->paths << pathtext::toNative(path);
     }
     if (options->paths.isEmpty() && options->filesFrom.isEmpty())
-        return refuse(QStringLiteral("No files given: name the files or folders to change, or "
-                                     "read them with --files-from FILE."));
+        return refuse(Text::tr("No files given: name the files or folders to change, or "
+                               "read them with --files-from FILE."));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "app/pathbytes.h"
 #include "app/pathtext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -13,6 +14,10 @@
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::CommandLine)
+};
 
 // What one entry may hold: far beyond any path a system takes, and a bound on
 // the memory a list that never ends (/dev/zero) can take.
@@ -35,10 +40,11 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
         return false;
     }
     const char separator = nullSeparated ? '\0' : '\n';
-    const QString unit = nullSeparated ? QStringLiteral("entry") : QStringLiteral("line");
+    // "line 3 is empty, ...": the number, then what is wrong with it.
+    const QString unit = nullSeparated ? Text::tr("entry %1 %2") : Text::tr("line %1 %2");
     auto refuse = [&](qsizetype number, const QString& what) {
         if (why)
-            *why = QStringLiteral("%1 %2 %3").arg(unit).arg(number).arg(what);
+            *why = unit.arg(number).arg(what);
         return false;
     };
     QByteArray entry;
@@ -67,20 +73,20 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
             const char* end = static_cast<const char*>(std::memchr(begin, separator, size_t(stop - begin)));
             const char* const last = end ? end : stop;
             if (!nullSeparated && std::memchr(begin, '\0', size_t(last - begin)))
-                return refuse(number, QStringLiteral("holds a NUL byte: a list that find "
-                                                     "-print0 writes needs --null"));
+                return refuse(number, Text::tr("holds a NUL byte: a list that find "
+                                               "-print0 writes needs --null"));
             if (entry.size() + (last - begin) > kMaxEntryBytes)
-                return refuse(number, QStringLiteral("is longer than %1 bytes").arg(kMaxEntryBytes));
+                return refuse(number, Text::tr("is longer than %1 bytes").arg(kMaxEntryBytes));
             entry.append(begin, last - begin);
             begin = last;
             if (!end)
                 break;
             if (nullSeparated && entry.isEmpty())
-                return refuse(number, QStringLiteral("is empty, and names no file"));
+                return refuse(number, Text::tr("is empty, and names no file"));
             take();
             if (++number > kMaxEntries)
-                return refuse(number, QStringLiteral("is beyond the %1 paths one run takes: "
-                                                     "split the list (GNU parallel does)")
+                return refuse(number, Text::tr("is beyond the %1 paths one run takes: "
+                                               "split the list (GNU parallel does)")
                                           .arg(kMaxEntries));
             ++begin;
         }

@@ -2,9 +2,15 @@
 
 #include "cli/console.h"
 
+#include <QCoreApplication>
+
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::CommandLine)
+};
 
 constexpr int kBarWidth = 30;
 
@@ -27,7 +33,7 @@ void ProgressPrinter::show(int finished, int total)
         m_barShown = true;
     } else if (percent != m_lastPercent) {
         console::errLine(
-            QStringLiteral("Progress: %1/%2 files (%3%)").arg(finished).arg(total).arg(percent));
+            Text::tr("Progress: %1/%2 files (%3%)").arg(finished).arg(total).arg(percent));
     }
     m_lastPercent = percent;
 }

@@ -1,8 +1,14 @@
 #include "cli/windowoptions.h"
 
+#include <QCoreApplication>
+
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::CommandLine)
+};
 
 struct WindowOption {
     const char* name;
@@ -77,9 +83,9 @@ bool wantsCommandLine(const QStringList& arguments)
 
 QString windowOptionsHelp()
 {
-    return QStringLiteral("\nQt's window options open the window when they are the only "
-                          "arguments.\n  Each with a value:") +
-           windowOptionNames(true) + QStringLiteral("\n  Alone:") + windowOptionNames(false) +
+    return Text::tr("\nQt's window options open the window when they are the only "
+                    "arguments.\n  Each with a value:") +
+           windowOptionNames(true) + Text::tr("\n  Alone:") + windowOptionNames(false) +
            QLatin1Char('\n');
 }
 

@@ -6,7 +6,7 @@ FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 QString FileListModel::headerText()
 {
-    return QStringLiteral("JPG File(s)");
+    return tr("JPG File(s)");
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const

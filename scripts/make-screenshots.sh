@@ -1,7 +1,8 @@
 #!/bin/sh
 # Takes the README's screenshots under a virtual X display: the splash window
-# and the main window of a first start, then a finished run in which two of
-# the five samples fail because their copies already exist. Uses settings
+# and the main window of a first start, the same window of a first start under
+# a German locale, then a finished run in which two of the five samples fail
+# because their copies already exist. Uses settings
 # stores of its own, never the user's.
 # Needs xvfb-run, ImageMagick's import and convert, xwininfo (x11-utils) and
 # xdotool.
@@ -18,7 +19,7 @@ if ! mkdir "$scratch" 2>/dev/null; then
     exit 1
 fi
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/config" "$scratch/runtime" && chmod 700 "$scratch/runtime"
+mkdir -p "$scratch/config" "$scratch/config-de" "$scratch/runtime" && chmod 700 "$scratch/runtime"
 
 cat > "$scratch/shoot.sh" <<'INNER'
 #!/bin/sh
@@ -45,6 +46,12 @@ sleep 1.5
 shoot splash
 sleep 4
 shoot main-window
+kill "$program_pid"
+# A first start again, in German.
+LANG=de_DE.UTF-8 LANGUAGE=de XDG_CONFIG_HOME="$SCRATCH/config-de" "$PROGRAM" &
+program_pid=$!
+sleep 5.5
+shoot main-window-de
 kill "$program_pid"
 INNER
 chmod +x "$scratch/shoot.sh"
@@ -93,4 +100,5 @@ chmod +x "$scratch/run.sh"
 env HOME=/home/robin XDG_CONFIG_HOME="$scratch/run-config" XDG_RUNTIME_DIR="$scratch/runtime" \
     PROGRAM="$program" OUT="$out" SCRATCH="$scratch" \
     xvfb-run -a -s "-screen 0 1024x768x24" "$scratch/run.sh"
-echo "Written: $out/splash.png $out/main-window.png $out/run-with-failures.png"
+echo "Written: $out/splash.png $out/main-window.png $out/main-window-de.png" \
+    "$out/run-with-failures.png"

@@ -9,9 +9,13 @@ set -eu
 # parallel runs the README's recipe for very large archives in the tests; Qt's
 # private headers let a test give the screen a work area smaller than itself;
 # libheif-examples, imagemagick and libjxl-tools make the HEIC, AVIF and JPEG XL
-# pictures of the EXIF reader's tests.
+# pictures of the EXIF reader's tests; qt6-tools-dev, qt6-tools-dev-tools and
+# qt6-l10n-tools give CMake Qt's LinguistTools (lupdate, lrelease) for the
+# catalogs of translations/, and qt6-translations-l10n Qt's own catalogs, so
+# that the standard buttons speak the program's language too.
 PACKAGES="build-essential cmake ninja-build file dpkg-dev
 qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins libgl-dev
+qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
 libimage-exiftool-perl fonts-liberation xvfb xauth parallel
 lintian man-db groff-base bash-completion g++-mingw-w64-x86-64-posix
 libheif-examples imagemagick libjxl-tools"

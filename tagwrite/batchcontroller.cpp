@@ -1,20 +1,30 @@
 #include "tagwrite/batchcontroller.h"
 
+#include <QCoreApplication>
+
 namespace bw {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::BatchController)
+};
+
+} // namespace
 
 QString BatchController::startCaption()
 {
-    return QStringLiteral("Start Changing");
+    return Text::tr("Start Changing");
 }
 
 QString BatchController::stopCaption()
 {
-    return QStringLiteral("Stop Changing");
+    return Text::tr("Stop Changing");
 }
 
 QString BatchController::stoppingCaption()
 {
-    return QStringLiteral("Stopping...");
+    return Text::tr("Stopping...");
 }
 
 BatchController::BatchController(QObject* parent) : QObject(parent) {}

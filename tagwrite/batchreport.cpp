@@ -3,15 +3,22 @@
 #include "app/pathbytes.h"
 #include "tagwrite/failurereasons.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace bw {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::BatchReport)
+};
+
+// English says "1 file" where the plural forms of other languages would
+// give "1 files".
 QString files(int n)
 {
-    return n == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(n);
+    return n == 1 ? Text::tr("1 file") : Text::tr("%n files", nullptr, n);
 }
 
 QString oneLine(QString text)
@@ -40,25 +47,25 @@ QString summaryMessage(const BatchSummary& summary)
 {
     QString text;
     if (!summary.stopReason.isEmpty()) {
-        text = summary.stopReason + QStringLiteral("\n\n%1 written, %2 failed, %3 not started.")
+        text = summary.stopReason + Text::tr("\n\n%1 written, %2 failed, %3 not started.")
                                         .arg(files(summary.written))
                                         .arg(summary.failed)
                                         .arg(summary.notStarted);
     } else if (summary.stopped) {
-        text = QStringLiteral("Stopped. %1 written, %2 failed, %3 not started.")
+        text = Text::tr("Stopped. %1 written, %2 failed, %3 not started.")
                    .arg(files(summary.written))
                    .arg(summary.failed)
                    .arg(summary.notStarted);
     } else if (summary.failed == 0) {
-        text = QStringLiteral("Done.");
+        text = Text::tr("Done.");
     } else {
-        text = QStringLiteral("%1 written, %2 failed.\nSee the details for each failed file "
-                              "and ExifTool's reason.")
+        text = Text::tr("%1 written, %2 failed.\nSee the details for each failed file "
+                        "and ExifTool's reason.")
                    .arg(summary.written)
                    .arg(summary.failed);
     }
     if (!summary.warnings.isEmpty())
-        text += QStringLiteral("\n%1 written with ExifTool's warnings (see the details).")
+        text += Text::tr("\n%1 written with ExifTool's warnings (see the details).")
                     .arg(files(int(summary.warnings.size())));
     if (summary.leftoversRemoved > 0)
         text += QLatin1Char('\n') + leftoversRemovedNote(summary.leftoversRemoved);
@@ -71,7 +78,7 @@ QString runDetails(const BatchSummary& summary)
     if (!summary.warnings.isEmpty()) {
         if (!details.isEmpty())
             details += QLatin1Char('\n');
-        details += QStringLiteral("Written, with ExifTool's warnings:\n\n") +
+        details += Text::tr("Written, with ExifTool's warnings:\n\n") +
                    blocks(summary.warnings, &FileResult::warning);
     }
     return details;
@@ -82,11 +89,15 @@ QString fileLine(const QString& source, const QString& text)
     return oneLine(source) + QStringLiteral(": ") + oneLine(text);
 }
 
-QString countsLine(const BatchSummary& summary)
+QString countsLine(const BatchSummary& summary, int skipped)
 {
-    QString line = QStringLiteral("%1 written, %2 failed").arg(summary.written).arg(summary.failed);
+    const QString comma = QStringLiteral(", ");
+    QString line = Text::tr("%n written", nullptr, summary.written) + comma +
+                   Text::tr("%n failed", nullptr, summary.failed);
+    if (skipped > 0)
+        line += comma + Text::tr("%n skipped", nullptr, skipped);
     if (summary.notStarted > 0)
-        line += QStringLiteral(", %1 not started").arg(summary.notStarted);
+        line += comma + Text::tr("%n not started", nullptr, summary.notStarted);
     return line;
 }
 

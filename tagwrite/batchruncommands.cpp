@@ -11,9 +11,15 @@
 #include "tagwrite/toolmessages.h"
 #include "tagwrite/toolworker.h"
 
+#include <QCoreApplication>
+
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::BatchRun)
+};
 
 QString withLines(const QString& reason, const QStringList& lines)
 {
@@ -261,7 +267,7 @@ void BatchRun::settle(int index, const CopyOutcome& outcome)
     case CopyOutcome::Kind::FolderFailed: {
         // The system's reason for a folder that is no longer there would mislead.
         const QString why = m_staging->inPlace() ? outcome.reason : outputFolderMovedReason();
-        settle(index, false, QStringLiteral("The output folder cannot take it: ") + why);
+        settle(index, false, Text::tr("The output folder cannot take it: ") + why);
         stopBecause(outputFolderFailedMessage(shownFolder(), why));
         return;
     }

@@ -5,11 +5,16 @@
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/tagtable.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::CopyCheck)
+};
 
 // The space EXIF has in one JPEG segment: 65535 less the length field and "Exif\0\0".
 constexpr qint64 kSegmentRoom = 65535 - 2 - 6;
@@ -114,11 +119,11 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOptio
     if (exif.askTool)
         return {CopyVerdict::Result::AskExifTool, {}, false};
     if (!exif.readable)
-        return bad(copyUnreadableReason(QStringLiteral("its structure could not be followed")));
+        return bad(copyUnreadableReason(Text::tr("its structure could not be followed")));
 
     const exifread::TagValue found = exifread::findTag(exif, &copyFile, tag.id, whereOf(tag));
     if (!found.readable)
-        return bad(copyUnreadableReason(QStringLiteral("its EXIF could not be followed")));
+        return bad(copyUnreadableReason(Text::tr("its EXIF could not be followed")));
 
     if (kind == exifread::Kind::Jpeg) {
         const exifread::Exif original = exifread::readExif(sourceFile, kind);

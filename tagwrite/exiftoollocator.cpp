@@ -1,10 +1,19 @@
 #include "tagwrite/exiftoollocator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace bw {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::ExifToolLocator)
+};
+
+} // namespace
 
 QString exifToolFileName()
 {
@@ -30,9 +39,8 @@ ExifToolLocation locateExifTool(const QString& programFolder)
     const QString path = qEnvironmentVariable("PATH");
     location.searched
         << (path.isEmpty()
-                ? QStringLiteral("%1 on the PATH, which is empty").arg(exifToolFileName())
-                : QStringLiteral("%1 in the folders of the PATH: %2")
-                      .arg(exifToolFileName(), path));
+                ? Text::tr("%1 on the PATH, which is empty").arg(exifToolFileName())
+                : Text::tr("%1 in the folders of the PATH: %2").arg(exifToolFileName(), path));
     const QString onPath = QStandardPaths::findExecutable(exifToolFileName());
     if (!onPath.isEmpty())
         location.program = QDir::toNativeSeparators(onPath);
@@ -41,18 +49,17 @@ ExifToolLocation locateExifTool(const QString& programFolder)
 
 QString exifToolNotFoundMessage(const ExifToolLocation& location)
 {
-    QString text =
-        QStringLiteral("ExifTool was not found, so no file was changed.\n\nLooked for:\n");
+    QString text = Text::tr("ExifTool was not found, so no file was changed.\n\nLooked for:\n");
     for (const QString& place : location.searched)
         text += QStringLiteral("  ") + place + QLatin1Char('\n');
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    text += QStringLiteral("\nDownload ExifTool from https://exiftool.org and place %1 "
-                           "beside Brindlewick or in a folder of the PATH.")
+    text += Text::tr("\nDownload ExifTool from https://exiftool.org and place %1 "
+                     "beside Brindlewick or in a folder of the PATH.")
                 .arg(exifToolFileName());
 #else
-    text += QStringLiteral("\nOn Debian or Ubuntu install it with:\n"
-                           "  sudo apt install libimage-exiftool-perl\n"
-                           "Elsewhere, see https://exiftool.org for how to install it.");
+    text += Text::tr("\nOn Debian or Ubuntu install it with:\n"
+                     "  sudo apt install libimage-exiftool-perl\n"
+                     "Elsewhere, see https://exiftool.org for how to install it.");
 #endif
     return text;
 }

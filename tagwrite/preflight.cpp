@@ -10,6 +10,7 @@
 #include "tagwrite/stagingfolder.h"
 #include "tagwrite/tagtable.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QRegularExpression>
@@ -23,6 +24,10 @@
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::Preflight)
+};
 
 // What testing the folder writes: enough to catch a disk that is full.
 constexpr qint64 kProbeBytes = 64 * 1024;
@@ -47,12 +52,12 @@ bool isExifDate(const QString& value)
 QString valueProblem(const TagOption& tag, const QString& value)
 {
     if (!pathbytes::isValidText(value))
-        return QStringLiteral("The value is not valid UTF-8 text.");
+        return Text::tr("The value is not valid UTF-8 text.");
     if (value.isEmpty() || !tag.isDate || isExifDate(value))
         return {};
-    return QStringLiteral("\"%1\" is not a date and time that %2 can hold. Type it as "
-                          "YYYY:MM:DD HH:MM:SS, for example 2013:11:07 14:30:00, with a real "
-                          "date and time.")
+    return Text::tr("\"%1\" is not a date and time that %2 can hold. Type it as "
+                    "YYYY:MM:DD HH:MM:SS, for example 2013:11:07 14:30:00, with a real "
+                    "date and time.")
         .arg(value, QLatin1String(tag.label));
 }
 
@@ -73,7 +78,7 @@ QString predictedProblem(const WriteJob& job)
     QFile probe;
     QString why;
     if (!fileops::openForReading(probe, job.source, &why))
-        return QStringLiteral("It cannot be read: %1.").arg(why);
+        return Text::tr("It cannot be read: %1.").arg(why);
     if (output.exists)
         return alreadyExistsReason(pathbytes::displayed(job.output),
                                    pathbytes::displayed(job.source), false);
@@ -114,7 +119,7 @@ Preflight preflight(const BatchRequest& request, const QString& programFolder)
     if (!tag) {
         result.problem = Preflight::Problem::UnknownTag;
         result.message =
-            QStringLiteral("The tag \"%1\" is not one of the thirteen tags.").arg(request.tagLabel);
+            Text::tr("The tag \"%1\" is not one of the thirteen tags.").arg(request.tagLabel);
         return result;
     }
     result.message = valueProblem(*tag, request.value);
@@ -145,7 +150,7 @@ Preflight preflight(const BatchRequest& request, const QString& programFolder)
     if (!staging || !probeFolder(staging->path(), kProbeBytes, &why)) {
         result.problem = Preflight::Problem::FolderUnusable;
         result.message =
-            QStringLiteral("The output folder \"%1\" cannot take the copies: %2.").arg(shown, why);
+            Text::tr("The output folder \"%1\" cannot take the copies: %2.").arg(shown, why);
     }
     return result;
 }

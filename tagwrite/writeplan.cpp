@@ -7,11 +7,16 @@
 #include "tagwrite/exiftoolargs.h"
 #include "tagwrite/tagtable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace bw {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::WritePlan)
+};
 
 // Equal keys for paths that may name the same file: cleaned, and without
 // case, which a FAT memory card ignores on every platform. Files put in one
@@ -77,8 +82,8 @@ QString pathUnderBase(const QString& source, const QString& base)
 
 QString outsideBaseReason(const QString& base)
 {
-    return QStringLiteral("It is not inside the folder of --keep-folders, \"%1\", so it has no "
-                          "place under the output folder.")
+    return Text::tr("It is not inside the folder of --keep-folders, \"%1\", so it has no "
+                    "place under the output folder.")
         .arg(pathbytes::displayed(QDir::toNativeSeparators(base)));
 }
 

@@ -29,6 +29,8 @@ private slots:
     void informationOptions();
     void usageErrorsSayWhatToDo_data();
     void usageErrorsSayWhatToDo();
+    void speaksTheSystemsLanguage_data();
+    void speaksTheSystemsLanguage();
     void dryRunListsTheRunAndWritesNothing();
     void runWritesAndReportsFailures();
     void folderWithExtensionAndAllWritten();
@@ -199,6 +201,46 @@ void TestCommandLine::usageErrorsSayWhatToDo()
     QVERIFY2(r.err.contains(says), qPrintable(r.err));
     QVERIFY(r.err.contains("--help"));
     QVERIFY(r.out.isEmpty());
+}
+
+// German under a German locale, the help's headings (Qt's catalog) included;
+// English under C.
+void TestCommandLine::speaksTheSystemsLanguage_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("says");
+    const QStringList noOutput{"--tag", "Title", "--value", "v", "a.jpg"};
+    QTest::newRow("German help") << "de_DE.UTF-8"
+                                 << "de" << QStringList{"--help"}
+                                 << QStringList{"Optionen:", "Das zu schreibende Tag"};
+    QTest::newRow("German wrong use")
+        << "de_DE.UTF-8"
+        << "" << noOutput
+        << QStringList{"brindlewick: Kein Zielordner angegeben: Fügen Sie --output DIR hinzu.\n"
+                       "Mit 'brindlewick --help' erfahren Sie, wie es benutzt wird.\n"};
+    QTest::newRow("C") << "C"
+                       << "" << noOutput
+                       << QStringList{"brindlewick: No output folder given: add --output DIR.\n"
+                                      "Run 'brindlewick --help' for how to use it.\n"};
+}
+
+void TestCommandLine::speaksTheSystemsLanguage()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, language);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, says);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(name);
+    environment.insert("LANG", lang);
+    if (!language.isEmpty())
+        environment.insert("LANGUAGE", language);
+    const Result r = run(arguments, environment);
+    for (const QString& text : says)
+        QVERIFY2((r.out + r.err).contains(text), qPrintable(r.out + r.err));
 }
 
 void TestCommandLine::dryRunListsTheRunAndWritesNothing()
