@@ -4,7 +4,7 @@
 #include "app/besideprogram.h"
 #include "filelist/folderwalk.h"
 #include "splash/splash.h"
-#include "tagwrite/exiftoollocator.h"
+#include "tagwrite/exiftool/exiftoollocator.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -18,7 +18,7 @@
 #include "filelist/filelistmodel.h"
 #include "tagwrite/batchcontroller.h"
 #include "tagwrite/batchrun.h"
-#include "tagwrite/exiftoollocator.h"
+#include "tagwrite/exiftool/exiftoollocator.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,14 +2,15 @@
 
 #include "app/pathbytes.h"
 #include "app/pathtext.h"
+#include "tagwrite/exiftool/processworker.h"
+#include "tagwrite/exiftool/sessionworker.h"
+#include "tagwrite/exiftool/toolfailures.h"
+#include "tagwrite/exiftool/toolworker.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
-#include "tagwrite/processworker.h"
-#include "tagwrite/sessionworker.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
 #include "tagwrite/tagtable.h"
-#include "tagwrite/toolworker.h"
 
 #include <QThread>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "tagwrite/exiftool/sessionworker.h"
 #include "tagwrite/jobqueue.h"
-#include "tagwrite/sessionworker.h"
 #include "tagwrite/writeplan.h"
 
 #include <QList>

@@ -4,11 +4,12 @@
 #include "tagwrite/batchrun.h"
 
 #include "app/fileops.h"
+#include "tagwrite/exiftool/toolfailures.h"
+#include "tagwrite/exiftool/toolmessages.h"
+#include "tagwrite/exiftool/toolworker.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
-#include "tagwrite/toolmessages.h"
-#include "tagwrite/toolworker.h"
 
 namespace bw {
 

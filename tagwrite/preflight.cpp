@@ -4,7 +4,7 @@
 #include "app/pathbytes.h"
 #include "app/pathtext.h"
 #include "tagwrite/batchrun.h"
-#include "tagwrite/exiftoollocator.h"
+#include "tagwrite/exiftool/exiftoollocator.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
 #include "tagwrite/stagingfolder.h"

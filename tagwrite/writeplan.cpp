@@ -4,7 +4,7 @@
 #include "app/helpers.h"
 #include "app/pathbytes.h"
 #include "app/pathtext.h"
-#include "tagwrite/exiftoolargs.h"
+#include "tagwrite/exiftool/exiftoolargs.h"
 #include "tagwrite/tagtable.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "tagwrite/copycheck.h"
-#include "tagwrite/exiftoolargs.h"
+#include "tagwrite/exiftool/exiftoolargs.h"
 #include "tagwrite/tagtable.h"
 #include "tests/support/toolfixtures.h"
 

@@ -1,6 +1,6 @@
 #include "fuzz/exifprobe.h"
 #include "tagwrite/copycheck.h"
-#include "tagwrite/exiftoolargs.h"
+#include "tagwrite/exiftool/exiftoolargs.h"
 #include "tagwrite/tagtable.h"
 #include "tests/support/toolfixtures.h"
 

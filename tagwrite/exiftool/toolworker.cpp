@@ -1,4 +1,4 @@
-#include "tagwrite/toolworker.h"
+#include "tagwrite/exiftool/toolworker.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tagwrite/activedeadline.h"
-#include "tagwrite/sessionworker.h"
-#include "tagwrite/toolworker.h"
+#include "tagwrite/exiftool/activedeadline.h"
+#include "tagwrite/exiftool/sessionworker.h"
+#include "tagwrite/exiftool/toolworker.h"
 
 #include <QProcess>
 

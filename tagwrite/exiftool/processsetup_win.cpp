@@ -1,4 +1,4 @@
-#include "tagwrite/processsetup.h"
+#include "tagwrite/exiftool/processsetup.h"
 
 #include <QProcess>
 

@@ -1,10 +1,12 @@
-#include "tagwrite/exiftoollocator.h"
+#include "tagwrite/exiftool/exiftoollocator.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace bw {
+
+namespace {
 
 QString exifToolFileName()
 {
@@ -14,6 +16,8 @@ QString exifToolFileName()
     return QStringLiteral("exiftool");
 #endif
 }
+
+} // namespace
 
 ExifToolLocation locateExifTool(const QString& programFolder)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tagwrite/activedeadline.h"
-#include "tagwrite/toolworker.h"
+#include "tagwrite/exiftool/activedeadline.h"
+#include "tagwrite/exiftool/toolworker.h"
 
 #include <QProcess>
 #include <QTimer>

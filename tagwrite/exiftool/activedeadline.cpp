@@ -1,4 +1,4 @@
-#include "tagwrite/activedeadline.h"
+#include "tagwrite/exiftool/activedeadline.h"
 
 namespace bw {
 

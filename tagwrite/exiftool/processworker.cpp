@@ -1,9 +1,9 @@
-#include "tagwrite/processworker.h"
+#include "tagwrite/exiftool/processworker.h"
 
-#include "tagwrite/exiftoolargs.h"
-#include "tagwrite/failurereasons.h"
-#include "tagwrite/processrelease.h"
-#include "tagwrite/processsetup.h"
+#include "tagwrite/exiftool/exiftoolargs.h"
+#include "tagwrite/exiftool/processrelease.h"
+#include "tagwrite/exiftool/processsetup.h"
+#include "tagwrite/exiftool/toolfailures.h"
 
 namespace bw {
 

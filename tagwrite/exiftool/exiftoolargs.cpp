@@ -1,4 +1,4 @@
-#include "tagwrite/exiftoolargs.h"
+#include "tagwrite/exiftool/exiftoolargs.h"
 
 #include "app/pathbytes.h"
 

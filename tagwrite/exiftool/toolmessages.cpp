@@ -1,7 +1,7 @@
-#include "tagwrite/toolmessages.h"
+#include "tagwrite/exiftool/toolmessages.h"
 
 #include "app/pathbytes.h"
-#include "tagwrite/toolworker.h"
+#include "tagwrite/exiftool/toolworker.h"
 
 namespace bw {
 

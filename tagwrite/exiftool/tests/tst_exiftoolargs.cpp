@@ -1,6 +1,4 @@
-#include "tagwrite/exiftoolargs.h"
-#include "tagwrite/tagtable.h"
-#include "tagwrite/writeplan.h"
+#include "tagwrite/exiftool/exiftoolargs.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QDir>
@@ -33,7 +31,10 @@ void TestExifToolArgs::processOfItsOwnGetsEveryArgumentVerbatim()
     const QString value = QString::fromUtf8("  \"quoted\"\nline two $x @y &amp; \xf0\x9f\x98\x80");
     QByteArray input;
     const QStringList arguments = exiftoolargs::processArguments(
-        writeArguments(outputArgument("stage"), *findTagOption("Comment"), value, false, {source}),
+        exiftoolargs::commonArguments() + QStringList{"-o", "./stage/",
+                                                      "-XPComment=" +
+                                                          exiftoolargs::encodeValue(value, true),
+                                                      source},
         &input);
     QVERIFY(!input.isEmpty()); // on standard input, as in a session
 

@@ -23,7 +23,6 @@ public:
 
     void start(std::chrono::milliseconds limit);
     void stop();
-    bool isActive() const { return m_ticker.isActive(); }
     std::chrono::milliseconds limit() const { return m_limit; }
 
 signals:

@@ -1,4 +1,4 @@
-#include "tagwrite/processrelease.h"
+#include "tagwrite/exiftool/processrelease.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -12,9 +12,6 @@ struct ExifToolLocation {
     bool found() const { return !program.isEmpty(); }
 };
 
-// "exiftool.exe" on Windows, "exiftool" elsewhere.
-QString exifToolFileName();
-
 ExifToolLocation locateExifTool(const QString& programFolder);
 
 // Says that ExifTool was not found, where it was looked for and how to install it.
