@@ -1,7 +1,7 @@
 #include "app/selftest.h"
 
 #include "app/appearance.h"
-#include "app/besideprogram.h"
+#include "app/frame/besideprogram.h"
 #include "filelist/folderwalk.h"
 #include "splash/splash.h"
 #include "tagwrite/exiftool/exiftoollocator.h"

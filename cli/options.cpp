@@ -1,12 +1,12 @@
 #include "cli/options.h"
 
-#include "app/fileops.h"
-#include "app/pathbytes.h"
-#include "app/pathtext.h"
+#include "app/frame/fileops.h"
+#include "app/frame/pathbytes.h"
+#include "app/frame/pathtext.h"
 #include "cli/console.h"
 #include "cli/windowoptions.h"
 #include "tagwrite/preflight.h"
-#include "tagwrite/tagtable.h"
+#include "tagwrite/tagtable/tagtable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

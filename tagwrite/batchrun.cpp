@@ -1,7 +1,7 @@
 #include "tagwrite/batchrun.h"
 
-#include "app/pathbytes.h"
-#include "app/pathtext.h"
+#include "app/frame/pathbytes.h"
+#include "app/frame/pathtext.h"
 #include "tagwrite/exiftool/processworker.h"
 #include "tagwrite/exiftool/sessionworker.h"
 #include "tagwrite/exiftool/toolfailures.h"
@@ -10,7 +10,7 @@
 #include "tagwrite/outputfiles.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
-#include "tagwrite/tagtable.h"
+#include "tagwrite/tagtable/tagtable.h"
 
 #include <QThread>
 

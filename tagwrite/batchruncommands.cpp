@@ -3,7 +3,7 @@
 
 #include "tagwrite/batchrun.h"
 
-#include "app/fileops.h"
+#include "app/frame/fileops.h"
 #include "tagwrite/exiftool/toolfailures.h"
 #include "tagwrite/exiftool/toolmessages.h"
 #include "tagwrite/exiftool/toolworker.h"

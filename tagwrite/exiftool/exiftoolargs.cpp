@@ -1,6 +1,6 @@
 #include "tagwrite/exiftool/exiftoolargs.h"
 
-#include "app/pathbytes.h"
+#include "app/frame/pathbytes.h"
 
 #include <algorithm>
 

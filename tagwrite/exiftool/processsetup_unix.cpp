@@ -1,6 +1,6 @@
 #include "tagwrite/exiftool/processsetup.h"
 
-#include "app/pathbytes.h"
+#include "app/frame/pathbytes.h"
 
 #include <QProcess>
 

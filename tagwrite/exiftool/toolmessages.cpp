@@ -1,6 +1,6 @@
 #include "tagwrite/exiftool/toolmessages.h"
 
-#include "app/pathbytes.h"
+#include "app/frame/pathbytes.h"
 #include "tagwrite/exiftool/toolworker.h"
 
 namespace bw {

@@ -1,12 +1,12 @@
-#include "app/fileops.h"
-#include "app/pathbytes.h"
+#include "app/frame/fileops.h"
+#include "app/frame/pathbytes.h"
 #include "filelist/folderwalk.h"
 #include "tagwrite/batchreport.h"
 #include "tagwrite/batchrun.h"
 #include "tagwrite/stagingfolder.h"
 #include "tests/support/fileaccess.h"
-#include "tests/support/scratchmount.h"
 #include "tests/support/originals.h"
+#include "tests/support/scratchmount.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QRegularExpression>

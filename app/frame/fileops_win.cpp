@@ -1,4 +1,4 @@
-#include "app/fileops.h"
+#include "app/frame/fileops.h"
 
 #include <QDir>
 #include <QFile>

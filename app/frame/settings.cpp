@@ -1,7 +1,7 @@
-#include "app/settings.h"
+#include "app/frame/settings.h"
 
-#include "app/helpers.h"
-#include "tagwrite/tagtable.h"
+#include "app/frame/helpers.h"
+#include "tagwrite/tagtable/tagtable.h"
 
 #include <QStringList>
 

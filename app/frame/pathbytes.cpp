@@ -1,4 +1,4 @@
-#include "app/pathbytes.h"
+#include "app/frame/pathbytes.h"
 
 namespace bw::pathbytes {
 

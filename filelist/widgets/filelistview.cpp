@@ -1,7 +1,7 @@
-#include "filelist/filelistview.h"
+#include "filelist/widgets/filelistview.h"
 
-#include "app/pathbytes.h"
-#include "app/pathtext.h"
+#include "app/frame/pathbytes.h"
+#include "app/frame/pathtext.h"
 #include "filelist/filelistmodel.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/stopsignals.h"
+#include "app/frame/stopsignals.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "app/pathtext.h"
+#include "app/frame/pathtext.h"
 
 #include <QStringBuilder>
 

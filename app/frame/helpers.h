@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pathtext.h"
+#include "app/frame/pathtext.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "app/programidentity.h"
+#include "app/program/programidentity.h"
 
-#include "app/pathtext.h"
+#include "app/frame/pathtext.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // and hears Ctrl+C. The window program cannot: Windows gives a program
 // linked for windows no console.
 
-#include "app/programidentity.h"
+#include "app/program/programidentity.h"
 #include "cli/commandline.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "filelist/openfilesdialog.h"
+#include "filelist/widgets/openfilesdialog.h"
 
-#include "app/helpers.h"
+#include "app/frame/helpers.h"
 
 #include <QAbstractItemView>
 #include <QDir>

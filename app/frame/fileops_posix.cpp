@@ -1,6 +1,6 @@
-#include "app/fileops.h"
+#include "app/frame/fileops.h"
 
-#include "app/pathbytes.h"
+#include "app/frame/pathbytes.h"
 
 #include <QFile>
 
