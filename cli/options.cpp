@@ -5,6 +5,7 @@
 #include "app/frame/pathtext.h"
 #include "cli/console.h"
 #include "cli/windowoptions.h"
+#include "tagwrite/batchrun.h"
 #include "tagwrite/preflight.h"
 #include "tagwrite/tagtable/tagtable.h"
 
@@ -16,7 +17,6 @@ namespace bw {
 
 namespace {
 
-constexpr int kMaxSessions = 16;
 // Far more than an EXIF segment holds: a bound for /dev/zero.
 constexpr qint64 kMaxValueBytes = 1024 * 1024;
 
@@ -127,7 +127,8 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
     const QCommandLineOption jobsOption(
         QStringLiteral("jobs"),
         QStringLiteral("How many ExifTool sessions run side by side "
-                       "(default: the cores, at most 4)."),
+                       "(default: one per core, at most %1).")
+            .arg(kMaxSessions),
         QStringLiteral("N"));
     const QCommandLineOption filesFromOption(
         QStringLiteral("files-from"),

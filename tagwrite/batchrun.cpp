@@ -20,7 +20,7 @@ namespace bw {
 
 int defaultSessionCount()
 {
-    return qBound(1, QThread::idealThreadCount(), 4);
+    return qBound(1, QThread::idealThreadCount(), kMaxSessions);
 }
 
 BatchRun::BatchRun(BatchOptions options, QObject* parent)
