@@ -33,7 +33,7 @@ void ProcessWorker::start()
     if (m_state != State::NotStarted)
         return;
     m_state = State::Idle;
-    QMetaObject::invokeMethod(this, &ProcessWorker::idle, Qt::QueuedConnection);
+    postIdle();
 }
 
 void ProcessWorker::run(const ToolCommand& command)
@@ -86,7 +86,7 @@ void ProcessWorker::read()
         m_process->kill();
     }
     if (started && m_failure.isEmpty())
-        emit fileStarted(m_answer.filesStarted());
+        postFileStarted(m_answer.filesStarted());
 }
 
 void ProcessWorker::interrupt(const QString& reason)
@@ -107,9 +107,9 @@ void ProcessWorker::finish(const QString& failure, int status)
     reply.failure = failure;
     // A failed command ends the worker, as a lost session does.
     m_state = failure.isEmpty() ? State::Idle : State::Ended;
-    emit answered(reply);
+    postAnswered(reply);
     if (m_state == State::Ended)
-        QMetaObject::invokeMethod(this, &ProcessWorker::ended, Qt::QueuedConnection);
+        postEnded();
 }
 
 void ProcessWorker::end()
@@ -121,7 +121,7 @@ void ProcessWorker::end()
         return;
     }
     m_state = State::Ended;
-    QMetaObject::invokeMethod(this, &ProcessWorker::ended, Qt::QueuedConnection);
+    postEnded();
 }
 
 } // namespace bw

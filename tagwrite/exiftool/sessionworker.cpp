@@ -100,7 +100,7 @@ void SessionWorker::end()
     switch (m_state) {
     case State::NotStarted:
         m_state = State::Ended;
-        QMetaObject::invokeMethod(this, &SessionWorker::ended, Qt::QueuedConnection);
+        postEnded();
         return;
     case State::Ending:
     case State::Ended:
@@ -132,7 +132,7 @@ void SessionWorker::readOut()
             m_deadline.stop();
             m_answer.clear();
             m_state = State::Idle;
-            emit idle();
+            postIdle();
         } else if (m_answer.tooLong()) {
             fail(floodReason(m_answer.maxBytes()));
         }
@@ -146,7 +146,7 @@ void SessionWorker::readOut()
                 takeMarker(m_answer.out(), exiftoolargs::readyMarkerPrefix(m_commandId), nullptr);
         completeIfAnswered();
         if (started && m_state == State::Busy)
-            emit fileStarted(m_answer.filesStarted());
+            postFileStarted(m_answer.filesStarted());
         return;
     }
     default:
@@ -209,7 +209,7 @@ void SessionWorker::completeIfAnswered()
     m_state = State::Idle;
     ToolReply reply = m_answer.take();
     reply.status = m_status;
-    emit answered(reply);
+    postAnswered(reply);
 }
 
 void SessionWorker::fail(const QString& reason)
@@ -218,7 +218,7 @@ void SessionWorker::fail(const QString& reason)
     m_state = State::Ending;
     if (m_process->state() != QProcess::NotRunning)
         m_process->kill();
-    emit failed(reason);
+    postFailed(reason);
     if (m_process->state() == QProcess::NotRunning)
         setEnded();
 }
@@ -236,7 +236,7 @@ void SessionWorker::lose(const QString& reason)
         m_answer.addErr(m_process->readAllStandardError());
         ToolReply reply = m_answer.take();
         reply.failure = reason;
-        emit answered(reply);
+        postAnswered(reply);
     }
     if (m_process->state() == QProcess::NotRunning)
         setEnded();
@@ -280,7 +280,7 @@ void SessionWorker::onError(QProcess::ProcessError error)
     m_grace.stop();
     if (!asked) {
         m_state = State::Ending;
-        emit failed(launchFailedReason(m_process->errorString()));
+        postFailed(launchFailedReason(m_process->errorString()));
     }
     setEnded();
 }
@@ -290,7 +290,7 @@ void SessionWorker::setEnded()
     if (m_state == State::Ended)
         return;
     m_state = State::Ended;
-    emit ended();
+    postEnded();
 }
 
 } // namespace bw

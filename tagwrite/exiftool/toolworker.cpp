@@ -11,6 +11,34 @@ constexpr int kPrintedLineLength = 300;
 
 } // namespace
 
+void ToolWorker::postIdle()
+{
+    QMetaObject::invokeMethod(this, &ToolWorker::idle, Qt::QueuedConnection);
+}
+
+void ToolWorker::postFileStarted(int filesStarted)
+{
+    QMetaObject::invokeMethod(
+        this, [this, filesStarted] { emit fileStarted(filesStarted); }, Qt::QueuedConnection);
+}
+
+void ToolWorker::postAnswered(const ToolReply& reply)
+{
+    QMetaObject::invokeMethod(
+        this, [this, reply] { emit answered(reply); }, Qt::QueuedConnection);
+}
+
+void ToolWorker::postFailed(const QString& reason)
+{
+    QMetaObject::invokeMethod(
+        this, [this, reason] { emit failed(reason); }, Qt::QueuedConnection);
+}
+
+void ToolWorker::postEnded()
+{
+    QMetaObject::invokeMethod(this, &ToolWorker::ended, Qt::QueuedConnection);
+}
+
 std::chrono::milliseconds ToolCommand::limitOf(int file) const
 {
     if (fileLimits.isEmpty())

@@ -34,7 +34,9 @@ struct ToolReply {
 };
 
 // Everything is driven by the process's signals: nothing waits, not even the
-// destructor, which kills what is left.
+// destructor, which kills what is left. Every signal arrives queued, never
+// from inside a call into the worker, so that a receiver may call the worker,
+// or what drives it, again at once.
 class ToolWorker : public QObject {
     Q_OBJECT
 
@@ -47,8 +49,8 @@ public:
     // Only while idle. answered() follows; with a failure the worker is
     // lost, and ended() follows that.
     virtual void run(const ToolCommand& command) = 0;
-    // Ends the running command at once: answered() follows, with the reason
-    // as its failure.
+    // Ends the running command: answered() follows, with the reason as its
+    // failure.
     virtual void interrupt(const QString& reason) = 0;
     // Ends the worker; ended() follows. A running command is interrupted.
     virtual void end() = 0;
@@ -61,6 +63,14 @@ signals:
     // It could not start, did not answer its first hello, or died idle.
     void failed(const QString& reason);
     void ended();
+
+protected:
+    // The signals, each emitted once control is back in the event loop.
+    void postIdle();
+    void postFileStarted(int filesStarted);
+    void postAnswered(const ToolReply& reply);
+    void postFailed(const QString& reason);
+    void postEnded();
 };
 
 // The answer to one command as it arrives: bounded in size, with ExifTool's
