@@ -1,6 +1,7 @@
 # The layers test: fails when a source includes a header of a library above
 # its own or beside it. The layers are those of cmake/Layers.cmake; a file
-# belongs to the layer of the deepest folder that holds it. Tests are left
+# belongs to the layer of the deepest folder that holds it. A header named by
+# a path that leads nowhere (left behind by a move) fails too. Tests are left
 # out: they may use whatever they test with.
 #
 #   cmake -DSOURCE_DIR=<the source tree> -P cmake/CheckLayers.cmake
@@ -35,7 +36,8 @@ endforeach()
 
 set(patterns "")
 foreach(library ${BW_LAYERS})
-    list(APPEND patterns ${BW_LAYER_FOLDER_${library}}/*.cpp ${BW_LAYER_FOLDER_${library}}/*.h)
+    set(folder ${SOURCE_DIR}/${BW_LAYER_FOLDER_${library}})
+    list(APPEND patterns ${folder}/*.cpp ${folder}/*.h)
 endforeach()
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${patterns})
 list(REMOVE_DUPLICATES sources)
@@ -55,6 +57,8 @@ foreach(source ${sources})
         layer_of(${header} theirs)
         if(NOT theirs)
             set(theirs "no library")
+        elseif(NOT EXISTS ${SOURCE_DIR}/${header})
+            set(theirs "no such file")
         endif()
         if(NOT theirs IN_LIST allowed_${own})
             message("${source} (${own}) includes ${header} (${theirs})")
@@ -64,6 +68,9 @@ foreach(source ${sources})
 endforeach()
 
 list(LENGTH sources count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "No sources found under ${SOURCE_DIR}")
+endif()
 if(faults GREATER 0)
     message(FATAL_ERROR "${faults} includes of ${count} sources reach above or beside their layer")
 endif()
