@@ -1,8 +1,8 @@
 #include "app/appearance.h"
 
-#include "app/besideprogram.h"
 #include "app/cursorfile.h"
-#include "app/helpers.h"
+#include "app/frame/besideprogram.h"
+#include "app/frame/helpers.h"
 
 #include <QCheckBox>
 #include <QFile>

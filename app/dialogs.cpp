@@ -1,7 +1,7 @@
 #include "app/dialogs.h"
 
 #include "app/resultdialog.h"
-#include "filelist/openfilesdialog.h"
+#include "filelist/widgets/openfilesdialog.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

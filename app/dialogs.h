@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/frame/apptitle.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,9 +10,6 @@ class QWidget;
 // Every box and dialog the program shows goes through this one seam, so that
 // tests can answer them and read what they said.
 namespace bw {
-
-// The title of every box that names no caption of its own, and of the windows.
-inline constexpr char kAppTitle[] = "Brindlewick";
 
 class Dialogs {
 public:

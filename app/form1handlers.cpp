@@ -4,10 +4,10 @@
 // controller, and turns what that reports into a box.
 
 #include "app/dialogs.h"
-#include "app/errorreport.h"
 #include "app/form1.h"
-#include "app/pathbytes.h"
-#include "app/pathtext.h"
+#include "app/frame/errorreport.h"
+#include "app/frame/pathbytes.h"
+#include "app/frame/pathtext.h"
 #include "app/pickfolder.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/listfiller.h"

@@ -1,7 +1,7 @@
 #include "app/pickfolder.h"
 
 #include "app/dialogs.h"
-#include "app/helpers.h"
+#include "app/frame/helpers.h"
 
 namespace bw {
 

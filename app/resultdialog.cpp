@@ -1,6 +1,6 @@
 #include "app/resultdialog.h"
 
-#include "app/helpers.h"
+#include "app/frame/helpers.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

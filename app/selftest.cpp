@@ -1,10 +1,10 @@
 #include "app/selftest.h"
 
 #include "app/appearance.h"
-#include "app/besideprogram.h"
+#include "app/frame/besideprogram.h"
 #include "filelist/folderwalk.h"
 #include "splash/splash.h"
-#include "tagwrite/exiftoollocator.h"
+#include "tagwrite/exiftool/exiftoollocator.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -3,11 +3,12 @@
 // 2,000 links to one of about 80 KB and 300 links to a 3000 x 2000 HEIC made
 // with heif-enc, and 300 links to a 640 x 480 JPEG 2000 (read back by
 // ExifTool) made with ImageMagick (all with EXIF). Side by side, in turn,
-// best of three rounds:
+// best of three rounds, at 1 and 2 sessions and at the default count (one a
+// core):
 //   - ours: the engine as the window and the command line use it;
-//   - the floor: as many ExifTool -stay_open sessions as cores, each fed its
-//     share in commands of 25 files, all written at once, writing only;
-//   - the plain call: one `exiftool -o OUT/ -XPTitle=x DIR`.
+//   - the floor: as many ExifTool -stay_open sessions, each fed its share in
+//     commands of 25 files, all written at once, writing only;
+//   - the plain call: one `exiftool -o OUT/ -XPTitle=x DIR`, the yardstick.
 // Then the longest gap of a 10 ms timer on the window's thread while "Start
 // Changing" runs over 1,000 small files.
 //
@@ -19,7 +20,7 @@
 #include "filelist/filelistmodel.h"
 #include "tagwrite/batchcontroller.h"
 #include "tagwrite/batchrun.h"
-#include "tagwrite/exiftoollocator.h"
+#include "tagwrite/exiftool/exiftoollocator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -140,12 +141,12 @@ double seconds(const QElapsedTimer& clock)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-double timeOurRun(const QStringList& rows, const QString& out)
+double timeOurRun(const QStringList& rows, const QString& out, int sessions)
 {
     QDir(out).removeRecursively();
     bw::BatchOptions options;
     options.program = g_exiftool;
-    options.sessions = QThread::idealThreadCount();
+    options.sessions = sessions;
     bw::BatchRun run(options);
     QEventLoop loop;
     int written = 0;
@@ -165,11 +166,10 @@ double timeOurRun(const QStringList& rows, const QString& out)
 }
 
 // Every session gets its whole share at once, so none ever waits for us.
-double timeFloor(const QStringList& rows, const QString& out)
+double timeFloor(const QStringList& rows, const QString& out, int sessions)
 {
     QDir(out).removeRecursively();
     QDir().mkpath(out);
-    const int sessions = QThread::idealThreadCount();
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int s = 0; s < sessions; ++s) {
         QByteArray input;
@@ -242,20 +242,30 @@ void measureSet(const QString& work, const PictureSet& set)
                 double(QFileInfo(original).size()) / 1e6, kRounds);
     std::fflush(stdout);
 
+    // 1 and 2 sessions, and the default, once each when they coincide.
+    std::vector<int> counts{1, 2, bw::defaultSessionCount()};
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+
     // The machine may be shared: each figure is the best of a few rounds, taken in turn.
-    double ours = 1e9, floor = 1e9, plain = 1e9;
+    std::vector<double> ours(counts.size(), 1e9), floor(counts.size(), 1e9);
+    double plain = 1e9;
     for (int round = 0; round < kRounds; ++round) {
-        ours = std::min(ours, timeOurRun(rows, out));
-        floor = std::min(floor, timeFloor(rows, out));
+        for (size_t i = 0; i < counts.size(); ++i) {
+            ours[i] = std::min(ours[i], timeOurRun(rows, out, counts[i]));
+            floor[i] = std::min(floor[i], timeFloor(rows, out, counts[i]));
+        }
         plain = std::min(plain, timePlainCall(folder, out));
     }
-    std::printf("  ours (every check on)              %7.2f s\n", ours);
-    std::printf("  floor (%d sessions, 25 a command)   %7.2f s\n", QThread::idealThreadCount(),
-                floor);
-    std::printf("  plain exiftool -o OUT/ DIR         %7.2f s\n", plain);
-    std::printf("  ours / floor   %5.2fx   (goal <= 1.15)\n", ours / floor);
-    std::printf("  ours / plain   %5.2fx   (goal <= 0.50)\n", ours / plain);
-    std::printf("  floor / plain  %5.2fx\n", floor / plain);
+    std::printf("  plain exiftool -o OUT/ DIR     %7.2f s\n", plain);
+    std::printf("  sessions      ours (every check on)  floor (25 a command)  ours / floor  "
+                "ours / plain  floor / plain\n");
+    for (size_t i = 0; i < counts.size(); ++i)
+        std::printf("  %2d%-10s  %7.2f s              %7.2f s             %5.2fx        "
+                    "%5.2fx        %5.2fx\n",
+                    counts[i], counts[i] == bw::defaultSessionCount() ? " default" : "", ours[i],
+                    floor[i], ours[i] / floor[i], ours[i] / plain, floor[i] / plain);
+    std::printf("  goals: ours / floor <= 1.15 at each count, ours / plain <= 0.50 by default\n");
     std::fflush(stdout);
     QDir(folder).removeRecursively();
 }

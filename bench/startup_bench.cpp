@@ -11,7 +11,7 @@
 
 #include "app/dialogs.h"
 #include "app/form1.h"
-#include "app/settings.h"
+#include "app/frame/settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

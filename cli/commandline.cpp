@@ -1,9 +1,9 @@
 #include "cli/commandline.h"
 
-#include "app/fileops.h"
-#include "app/helpers.h"
-#include "app/pathtext.h"
-#include "app/stopsignals.h"
+#include "app/frame/fileops.h"
+#include "app/frame/helpers.h"
+#include "app/frame/pathtext.h"
+#include "app/frame/stopsignals.h"
 #include "cli/console.h"
 #include "cli/jsonreport.h"
 #include "cli/options.h"
@@ -15,7 +15,7 @@
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
 #include "tagwrite/preflight.h"
-#include "tagwrite/tagtable.h"
+#include "tagwrite/tagtable/tagtable.h"
 
 #include <QCoreApplication>
 #include <QDir>

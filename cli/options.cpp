@@ -1,12 +1,13 @@
 #include "cli/options.h"
 
-#include "app/fileops.h"
-#include "app/pathbytes.h"
-#include "app/pathtext.h"
+#include "app/frame/fileops.h"
+#include "app/frame/pathbytes.h"
+#include "app/frame/pathtext.h"
 #include "cli/console.h"
 #include "cli/windowoptions.h"
+#include "tagwrite/batchrun.h"
 #include "tagwrite/preflight.h"
-#include "tagwrite/tagtable.h"
+#include "tagwrite/tagtable/tagtable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,7 +21,6 @@ struct Text {
     Q_DECLARE_TR_FUNCTIONS(bw::CommandLine)
 };
 
-constexpr int kMaxSessions = 16;
 // Far more than an EXIF segment holds: a bound for /dev/zero.
 constexpr qint64 kMaxValueBytes = 1024 * 1024;
 
@@ -128,10 +128,12 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
     const QCommandLineOption extOption(
         QStringLiteral("ext"), Text::tr("Take only files with this extension from folders."),
         QStringLiteral("EXT"));
-    const QCommandLineOption jobsOption(QStringLiteral("jobs"),
-                                        Text::tr("How many ExifTool sessions run side by side "
-                                                 "(default: the cores, at most 4)."),
-                                        QStringLiteral("N"));
+    const QCommandLineOption jobsOption(
+        QStringLiteral("jobs"),
+        Text::tr("How many ExifTool sessions run side by side "
+                 "(default: one per core, at most %1).")
+            .arg(kMaxSessions),
+        QStringLiteral("N"));
     const QCommandLineOption filesFromOption(
         QStringLiteral("files-from"),
         Text::tr("Read more paths from FILE (- for standard input), one a line; "

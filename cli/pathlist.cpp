@@ -1,8 +1,8 @@
 #include "cli/pathlist.h"
 
-#include "app/fileops.h"
-#include "app/pathbytes.h"
-#include "app/pathtext.h"
+#include "app/frame/fileops.h"
+#include "app/frame/pathbytes.h"
+#include "app/frame/pathtext.h"
 
 #include <QCoreApplication>
 #include <QDir>

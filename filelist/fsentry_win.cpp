@@ -1,6 +1,6 @@
 #include "filelist/fsentry.h"
 
-#include "app/fileops.h"
+#include "app/frame/fileops.h"
 
 #include <qt_windows.h>
 

@@ -1,10 +1,10 @@
 #include "splash/splash.h"
 
-#include "app/besideprogram.h"
-#include "app/centerform.h"
-#include "app/dialogs.h"
-#include "app/helpers.h"
-#include "app/settings.h"
+#include "app/frame/apptitle.h"
+#include "app/frame/besideprogram.h"
+#include "app/frame/helpers.h"
+#include "app/frame/settings.h"
+#include "splash/centerform.h"
 #include "ui_splash.h"
 
 #include <QDir>

@@ -1,15 +1,16 @@
 #include "tagwrite/batchrun.h"
 
-#include "app/pathbytes.h"
-#include "app/pathtext.h"
+#include "app/frame/pathbytes.h"
+#include "app/frame/pathtext.h"
+#include "tagwrite/exiftool/processworker.h"
+#include "tagwrite/exiftool/sessionworker.h"
+#include "tagwrite/exiftool/toolfailures.h"
+#include "tagwrite/exiftool/toolworker.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
-#include "tagwrite/processworker.h"
-#include "tagwrite/sessionworker.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
-#include "tagwrite/tagtable.h"
-#include "tagwrite/toolworker.h"
+#include "tagwrite/tagtable/tagtable.h"
 
 #include <QThread>
 
@@ -19,7 +20,7 @@ namespace bw {
 
 int defaultSessionCount()
 {
-    return qBound(1, QThread::idealThreadCount(), 4);
+    return qBound(1, QThread::idealThreadCount(), kMaxSessions);
 }
 
 BatchRun::BatchRun(BatchOptions options, QObject* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "tagwrite/exiftool/sessionworker.h"
 #include "tagwrite/jobqueue.h"
-#include "tagwrite/sessionworker.h"
 #include "tagwrite/writeplan.h"
 
 #include <QList>
@@ -74,7 +74,9 @@ struct BatchOptions {
     QString keepFoldersBase; // copies keep their paths under it; empty: flat
 };
 
-// As many as there are cores, at most 4.
+// The most sessions that run side by side, asked for or by default.
+inline constexpr int kMaxSessions = 16;
+// One a core, as ExifTool's work keeps a core busy; at most kMaxSessions.
 int defaultSessionCount();
 
 // Its signals come while it works: a receiver may call stop() or abort(), but

@@ -3,13 +3,14 @@
 
 #include "tagwrite/batchrun.h"
 
-#include "app/fileops.h"
+#include "app/frame/fileops.h"
+#include "tagwrite/exiftool/toolfailures.h"
+#include "tagwrite/exiftool/toolmessages.h"
+#include "tagwrite/exiftool/toolworker.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/readback.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
-#include "tagwrite/toolmessages.h"
-#include "tagwrite/toolworker.h"
 
 #include <QCoreApplication>
 

@@ -1,25 +1,12 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
-#include <chrono>
-
 // Why a file was not written, or a run stopped, in the words the user reads.
-// Each text is built here and nowhere else.
+// Each text is built here and nowhere else, but for how ExifTool itself
+// failed (exiftool/toolfailures.h).
 namespace bw {
 
-// How ExifTool failed. What it printed goes with those that name no file.
-QString launchFailedReason(const QString& why);
-QString noHelloReason(std::chrono::milliseconds limit, const QByteArray& printed);
-QString endedBeforeAnswerReason(bool crashed, int exitCode, const QByteArray& printed);
-// ExifTool was stopped after the time limit; the run removes what it wrote.
-QString timedOutReason(std::chrono::milliseconds limit);
-QString floodReason(qint64 maxBytes);
-QString crashedReason();
-QString endedEarlyReason(int exitCode);
-// The run was stopped while ExifTool wrote the file; the run removes what it wrote.
-QString stoppedReason();
 // ExifTool failed again and again with nothing written: the run stops.
 QString toolKeepsFailingMessage(const QString& program, const QString& lastReason);
 

@@ -1,14 +1,14 @@
 #include "tagwrite/preflight.h"
 
-#include "app/fileops.h"
-#include "app/pathbytes.h"
-#include "app/pathtext.h"
+#include "app/frame/fileops.h"
+#include "app/frame/pathbytes.h"
+#include "app/frame/pathtext.h"
 #include "tagwrite/batchrun.h"
-#include "tagwrite/exiftoollocator.h"
+#include "tagwrite/exiftool/exiftoollocator.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
 #include "tagwrite/stagingfolder.h"
-#include "tagwrite/tagtable.h"
+#include "tagwrite/tagtable/tagtable.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "tagwrite/stagingfolder.h"
 
-#include "app/fileops.h"
+#include "app/frame/fileops.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,11 +1,11 @@
 #include "tagwrite/writeplan.h"
 
-#include "app/fileops.h"
-#include "app/helpers.h"
-#include "app/pathbytes.h"
-#include "app/pathtext.h"
-#include "tagwrite/exiftoolargs.h"
-#include "tagwrite/tagtable.h"
+#include "app/frame/fileops.h"
+#include "app/frame/helpers.h"
+#include "app/frame/pathbytes.h"
+#include "app/frame/pathtext.h"
+#include "tagwrite/exiftool/exiftoolargs.h"
+#include "tagwrite/tagtable/tagtable.h"
 
 #include <QCoreApplication>
 #include <QDir>

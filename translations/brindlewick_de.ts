@@ -380,10 +380,6 @@ Ohne Argumente öffnet sich das Fenster.</translation>
         <translation>Aus Ordnern nur Dateien mit dieser Endung nehmen.</translation>
     </message>
     <message>
-        <source>How many ExifTool sessions run side by side (default: the cores, at most 4).</source>
-        <translation>Wie viele ExifTool-Sitzungen nebeneinander laufen (Vorgabe: die Zahl der Kerne, höchstens 4).</translation>
-    </message>
-    <message>
         <source>Read more paths from FILE (- for standard input), one a line; given again, the lists are read in order.</source>
         <translation>Weitere Pfade aus FILE lesen (- für die Standardeingabe), einen je Zeile; mehrfach angegeben, werden die Listen der Reihe nach gelesen.</translation>
     </message>
@@ -546,6 +542,10 @@ Die Fensteroptionen von Qt öffnen das Fenster, wenn sie die einzigen Argumente 
     <message>
         <source>Progress: %1/%2 files (%3%)</source>
         <translation>Fortschritt: %1/%2 Dateien (%3 %)</translation>
+    </message>
+    <message>
+        <source>How many ExifTool sessions run side by side (default: one per core, at most %1).</source>
+        <translation>Wie viele ExifTool-Sitzungen nebeneinander laufen (Vorgabe: eine je Kern, höchstens %1).</translation>
     </message>
 </context>
 <context>
@@ -770,6 +770,10 @@ Der Zielordner ist der eigene Ordner der Datei, wo die Kopie das Original ersetz
             <numerusform>%n unfertige Kopie, die abgebrochene frühere Läufe im Zielordner hinterlassen hatten, wurde entfernt.</numerusform>
             <numerusform>%n unfertige Kopien, die abgebrochene frühere Läufe im Zielordner hinterlassen hatten, wurden entfernt.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>it was moved, renamed or removed while the run went on</source>
+        <translation>er wurde während des Laufs verschoben, umbenannt oder entfernt</translation>
     </message>
 </context>
 <context>

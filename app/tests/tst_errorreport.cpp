@@ -1,4 +1,4 @@
-#include "app/errorreport.h"
+#include "app/frame/errorreport.h"
 
 #include <QTest>
 

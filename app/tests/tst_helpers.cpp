@@ -1,5 +1,5 @@
-#include "app/centerform.h"
-#include "app/helpers.h"
+#include "app/frame/helpers.h"
+#include "splash/centerform.h"
 
 #include <QDir>
 #include <QFile>

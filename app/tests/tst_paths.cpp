@@ -1,6 +1,6 @@
-#include "app/helpers.h"
-#include "app/pathbytes.h"
-#include "app/pathtext.h"
+#include "app/frame/helpers.h"
+#include "app/frame/pathbytes.h"
+#include "app/frame/pathtext.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "app/helpers.h"
-#include "app/settings.h"
+#include "app/frame/helpers.h"
+#include "app/frame/settings.h"
 #include "tests/support/isolatedstore.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/pathbytes.h"
-#include "filelist/filelistview.h"
+#include "app/frame/pathbytes.h"
 #include "filelist/tests/filltest.h"
+#include "filelist/widgets/filelistview.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

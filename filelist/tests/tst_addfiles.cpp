@@ -1,5 +1,5 @@
-#include "filelist/openfilesdialog.h"
 #include "filelist/tests/filltest.h"
+#include "filelist/widgets/openfilesdialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

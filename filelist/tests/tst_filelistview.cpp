@@ -1,5 +1,5 @@
 #include "filelist/filelistmodel.h"
-#include "filelist/filelistview.h"
+#include "filelist/widgets/filelistview.h"
 
 #include <QSignalSpy>
 #include <QTest>

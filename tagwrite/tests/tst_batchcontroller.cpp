@@ -1,14 +1,14 @@
 #include "app/dialogs.h"
-#include "app/errorreport.h"
 #include "app/form1.h"
-#include "app/stopsignals.h"
+#include "app/frame/errorreport.h"
+#include "app/frame/stopsignals.h"
 #include "filelist/filelistmodel.h"
-#include "filelist/filelistview.h"
+#include "filelist/widgets/filelistview.h"
 #include "tagwrite/batchcontroller.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/testwindow.h"
 #include "tests/support/fileaccess.h"
 #include "tests/support/originals.h"
+#include "tests/support/testwindow.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QComboBox>

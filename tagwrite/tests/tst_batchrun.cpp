@@ -1,12 +1,12 @@
-#include "app/fileops.h"
-#include "app/pathbytes.h"
+#include "app/frame/fileops.h"
+#include "app/frame/pathbytes.h"
 #include "filelist/folderwalk.h"
 #include "tagwrite/batchreport.h"
 #include "tagwrite/batchrun.h"
 #include "tagwrite/stagingfolder.h"
 #include "tests/support/fileaccess.h"
-#include "tests/support/scratchmount.h"
 #include "tests/support/originals.h"
+#include "tests/support/scratchmount.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QRegularExpression>
@@ -23,6 +23,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <numeric>
 
 using namespace bw;
 using namespace bw::test;
@@ -49,6 +52,8 @@ private slots:
     void outputsDifferingOnlyInCaseShareAQueue();
     void missingToolStopsTheRunWithOneMessage();
     void stopLetsRunningFilesFinishAndStartsNoMore();
+    void abortFromAReceiverDoesNotReenter_data();
+    void abortFromAReceiverDoesNotReenter();
     void emptyListAndUnknownTag();
     void copiesThatAreNotWhatWasAskedFail_data();
     void copiesThatAreNotWhatWasAskedFail();
@@ -383,6 +388,70 @@ void TestBatchRun::stopLetsRunningFilesFinishAndStartsNoMore()
     QCOMPARE(summary.notStarted, 5);
     QCOMPARE(summary.written + summary.failed + summary.notStarted, 30);
     QCOMPARE(started, summary.written + summary.failed);
+    QCOMPARE(int(QDir(m_out).entryList(QDir::Files).size()), summary.written);
+    BW_VERIFY_ORIGINALS(m_originals);
+}
+
+void TestBatchRun::abortFromAReceiverDoesNotReenter_data()
+{
+    QTest::addColumn<bool>("fromProgress");
+    QTest::addColumn<bool>("ownProcesses");
+    QTest::newRow("from fileFinished") << false << false;
+    QTest::newRow("from progress") << true << false;
+    QTest::newRow("from fileFinished, with own processes") << false << true;
+}
+
+// A receiver that aborts the run, while other sessions are still writing,
+// sees no signal of the run from inside its own call, and the run ends with
+// every file counted once.
+void TestBatchRun::abortFromAReceiverDoesNotReenter()
+{
+    QFETCH(bool, fromProgress);
+    QFETCH(bool, ownProcesses);
+    QStringList rows;
+    for (int i = 0; i < 24; ++i)
+        rows << source(ownProcesses && i % 2 ? QString("line\nbreak %1.jpg").arg(i)
+                                             : QString("f%1.jpg").arg(i));
+    BatchOptions options;
+    options.program = exifTool();
+    options.sessions = 3;
+    options.filesPerCommand = 4;
+    BatchRun run(options);
+    int depth = 0;
+    bool reentered = false;
+    bool aborted = false;
+    auto handle = [&] {
+        reentered = reentered || depth > 0;
+        ++depth;
+        if (!aborted) {
+            aborted = true;
+            run.abort();
+        }
+        --depth;
+    };
+    QList<int> seen;
+    connect(&run, &BatchRun::fileFinished, [&](const FileResult& f) {
+        seen << f.index;
+        if (!fromProgress)
+            handle();
+    });
+    connect(&run, &BatchRun::progress, [&] {
+        if (fromProgress)
+            handle();
+    });
+    QSignalSpy finished(&run, &BatchRun::finished);
+    QVERIFY(run.start({rows, "Title", "T", m_out}));
+    QVERIFY(finished.wait(30000));
+    QVERIFY(aborted);
+    QVERIFY(!reentered);
+    QCOMPARE(finished.size(), 1);
+    const auto summary = finished.first().first().value<BatchSummary>();
+    QVERIFY(summary.stopped);
+    QCOMPARE(summary.written + summary.failed + summary.notStarted, int(rows.size()));
+    std::sort(seen.begin(), seen.end());
+    QList<int> each(rows.size());
+    std::iota(each.begin(), each.end(), 0);
+    QCOMPARE(seen, each);
     QCOMPARE(int(QDir(m_out).entryList(QDir::Files).size()), summary.written);
     BW_VERIFY_ORIGINALS(m_originals);
 }

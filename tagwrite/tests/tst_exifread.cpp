@@ -1,7 +1,7 @@
 #include "fuzz/exifprobe.h"
 #include "tagwrite/copycheck.h"
-#include "tagwrite/exiftoolargs.h"
-#include "tagwrite/tagtable.h"
+#include "tagwrite/exiftool/exiftoolargs.h"
+#include "tagwrite/tagtable/tagtable.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QBuffer>

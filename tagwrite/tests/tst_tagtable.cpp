@@ -1,4 +1,4 @@
-#include "tagwrite/tagtable.h"
+#include "tagwrite/tagtable/tagtable.h"
 
 #include <QSet>
 #include <QTest>

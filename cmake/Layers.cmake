@@ -1,0 +1,29 @@
+# The program's layers, from the ground floor up: each library, the folder
+# that holds its sources, and the libraries it stands on. A source may
+# include the headers of its own library and of every library below it, never
+# of one above it or beside it. Each library links what it stands on from
+# here, and the layers test (cmake/CheckLayers.cmake) holds every source to it.
+# A folder inside another one's folder is a layer of its own.
+
+macro(bw_layer library folder)
+    foreach(below ${ARGN})
+        if(NOT below IN_LIST BW_LAYERS)
+            message(FATAL_ERROR "${library} stands on ${below}, which is not below it")
+        endif()
+    endforeach()
+    list(APPEND BW_LAYERS ${library})
+    set(BW_LAYER_FOLDER_${library} ${folder})
+    set(BW_LAYER_BELOW_${library} ${ARGN})
+endmacro()
+
+#        library            folder             stands on
+bw_layer(bw_tagtable        tagwrite/tagtable)
+bw_layer(bw_frame           app/frame          bw_tagtable)
+bw_layer(bw_exiftool        tagwrite/exiftool  bw_frame)
+bw_layer(bw_filelist        filelist           bw_frame)
+bw_layer(bw_tagwrite        tagwrite           bw_exiftool)
+bw_layer(bw_cli             cli                bw_tagwrite bw_filelist)
+bw_layer(bw_filelistwidgets filelist/widgets   bw_filelist)
+bw_layer(bw_splash          splash             bw_frame)
+bw_layer(bw_window          app                bw_filelistwidgets bw_tagwrite bw_splash)
+bw_layer(brindlewick        app/program        bw_window bw_cli)
