@@ -288,7 +288,7 @@ void BatchRun::maybeFinish()
         for (std::deque<int>& unchecked : m_unchecked) {
             for (const int index : std::exchange(unchecked, {})) {
                 m_copies->discard(m_plan.jobs.at(index));
-                settle(index, false, copyUnreadableReason(stoppedReason()));
+                settle(index, false, stoppedBeforeCheckReason());
             }
         }
         m_phase = RunPhase::Ending;

@@ -250,7 +250,11 @@ void BatchRun::finishReadBack(const QList<int>& jobs, const ToolReply& reply)
                                 : reply.err.trimmed().isEmpty()
                                     ? noReasonGiven(reply.status)
                                     : printedText(reply.err);
-            settle(index, false, copyUnreadableReason(m_copies->tidy(why)));
+            // Interrupted by a stop, the copy is not to blame.
+            settle(index, false,
+                   !mayReadBack() && reply.failure == stoppedReason()
+                       ? stoppedBeforeCheckReason()
+                       : copyUnreadableReason(m_copies->tidy(why)));
             continue;
         }
         const std::optional<QByteArray>& value = values[size_t(k)];

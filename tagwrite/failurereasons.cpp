@@ -122,6 +122,12 @@ QString outputFolderProblem(const QString& folder, const QString& why)
     return Text::tr("The output folder \"%1\" could not be made: %2.").arg(folder, why);
 }
 
+QString stoppedBeforeCheckReason()
+{
+    return Text::tr("Stopped before its copy could be read back to check it; the copy was "
+                    "removed.");
+}
+
 QString outputFolderMovedReason()
 {
     return Text::tr("it was moved, renamed or removed while the run went on");

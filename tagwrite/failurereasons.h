@@ -32,6 +32,8 @@ QString alreadyExistsReason(const QString& output, const QString& source, bool i
 
 // "The output folder "X" could not be made: <why>." The caller says what to do.
 QString outputFolderProblem(const QString& folder, const QString& why);
+// A copy ExifTool finished, but the run stopped before it could be checked.
+QString stoppedBeforeCheckReason();
 // Why the output folder can take no more copies when its name leads elsewhere.
 QString outputFolderMovedReason();
 // The output folder stopped taking copies (full, read-only, no permission).

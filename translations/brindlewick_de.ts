@@ -775,6 +775,10 @@ Der Zielordner ist der eigene Ordner der Datei, wo die Kopie das Original ersetz
         <source>it was moved, renamed or removed while the run went on</source>
         <translation>er wurde während des Laufs verschoben, umbenannt oder entfernt</translation>
     </message>
+    <message>
+        <source>Stopped before its copy could be read back to check it; the copy was removed.</source>
+        <translation>Angehalten, bevor die Kopie zur Prüfung zurückgelesen werden konnte; die Kopie wurde entfernt.</translation>
+    </message>
 </context>
 <context>
     <name>bw::FileListModel</name>

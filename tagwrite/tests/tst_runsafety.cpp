@@ -215,7 +215,7 @@ void TestRunSafety::stopKeepsWhatExifToolFinished()
     QCOMPARE(run.summary.notStarted, 4);
     QCOMPARE(run.results.size(), 8);
     for (const FileResult& f : run.summary.failures)
-        QVERIFY2(f.reason.contains("Stopped"), qPrintable(f.reason));
+        QVERIFY2(f.reason.contains("Stopped before its copy could be read back"), qPrintable(f.reason));
     if (!abort) {
         for (const char* name : {"b.jp2", "c.jp2", "d.jp2"})
             QCOMPARE(readTag(m_out + '/' + name, "XPTitle"), QString("Kept"));
