@@ -22,12 +22,6 @@ struct Text {
     Q_DECLARE_TR_FUNCTIONS(bw::BatchRun)
 };
 
-QString withLines(const QString& reason, const QStringList& lines)
-{
-    const QString text = lines.join(QLatin1Char('\n')).trimmed();
-    return text.isEmpty() ? reason : reason + QLatin1Char('\n') + text;
-}
-
 } // namespace
 
 int BatchRun::commandSize() const

@@ -122,6 +122,12 @@ QString outputFolderProblem(const QString& folder, const QString& why)
     return Text::tr("The output folder \"%1\" could not be made: %2.").arg(folder, why);
 }
 
+QString withLines(const QString& reason, const QStringList& lines)
+{
+    const QString text = lines.join(QLatin1Char('\n')).trimmed();
+    return text.isEmpty() ? reason : reason + QLatin1Char('\n') + text;
+}
+
 QString stoppedBeforeCheckReason()
 {
     return Text::tr("Stopped before its copy could be read back to check it; the copy was "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Why a file was not written, or a run stopped, in the words the user reads.
 // Each text is built here and nowhere else, but for how ExifTool itself
@@ -32,6 +33,8 @@ QString alreadyExistsReason(const QString& output, const QString& source, bool i
 
 // "The output folder "X" could not be made: <why>." The caller says what to do.
 QString outputFolderProblem(const QString& folder, const QString& why);
+// The reason, then what ExifTool said of the file, when it said anything.
+QString withLines(const QString& reason, const QStringList& lines);
 // A copy ExifTool finished, but the run stopped before it could be checked.
 QString stoppedBeforeCheckReason();
 // Why the output folder can take no more copies when its name leads elsewhere.

@@ -30,12 +30,6 @@ bool soundsLikeOutputTrouble(const QStringList& errors)
     return errors.isEmpty();
 }
 
-QString withLines(const QString& reason, const QStringList& lines)
-{
-    const QString text = lines.join(QLatin1Char('\n')).trimmed();
-    return text.isEmpty() ? reason : reason + QLatin1Char('\n') + text;
-}
-
 CopyOutcome failed(const QString& reason)
 {
     return {CopyOutcome::Kind::Failed, reason, {}};
