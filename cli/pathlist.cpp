@@ -49,6 +49,14 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
     };
     QByteArray entry;
     qsizetype number = 1;
+    // The bound counts the paths this list gives, not its lines.
+    const qsizetype before = paths->size();
+    auto tooMany = [&] { return paths->size() - before > kMaxEntries; };
+    auto refuseTooMany = [&] {
+        return refuse(number, Text::tr("is beyond the %1 paths one run takes: "
+                                       "split the list (GNU parallel does)")
+                                  .arg(kMaxEntries));
+    };
     auto take = [&]() {
         // A list written on Windows ends its lines with CR LF.
         if (!nullSeparated && entry.endsWith('\r'))
@@ -84,15 +92,14 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
             if (nullSeparated && entry.isEmpty())
                 return refuse(number, Text::tr("is empty, and names no file"));
             take();
-            if (++number > kMaxEntries)
-                return refuse(number, Text::tr("is beyond the %1 paths one run takes: "
-                                               "split the list (GNU parallel does)")
-                                          .arg(kMaxEntries));
+            if (tooMany())
+                return refuseTooMany();
+            ++number;
             ++begin;
         }
     }
     take();
-    return true;
+    return !tooMany() || refuseTooMany();
 }
 
 QStringList collectRows(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable)

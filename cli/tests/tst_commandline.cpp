@@ -702,6 +702,9 @@ void TestCommandLine::pipelinesAreNeverLiedTo_data()
                                             << "line 1 holds a NUL" << "";
     QTest::newRow("a list without end") << "yes path | " + run + "--files-from -" << 2
                                         << "line 1000001" << "";
+    QTest::newRow("a list of exactly the bound")
+        << "yes /nowhere/x.jpg | head -n 1000000 | " + run + "--dry-run --files-from - >/dev/null"
+        << 1 << "" << "";
     QTest::newRow("a line beyond 64 KiB")
         << "head -c 70000 /dev/zero | tr '\\0' x | " + run + "--files-from -" << 2
         << "line 1 is longer than 65536 bytes" << "";
