@@ -78,7 +78,8 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
         const char* begin = chunk.constData();
         const char* const stop = begin + got;
         while (begin < stop) {
-            const char* end = static_cast<const char*>(std::memchr(begin, separator, size_t(stop - begin)));
+            const char* end =
+                static_cast<const char*>(std::memchr(begin, separator, size_t(stop - begin)));
             const char* const last = end ? end : stop;
             if (!nullSeparated && std::memchr(begin, '\0', size_t(last - begin)))
                 return refuse(number, Text::tr("holds a NUL byte: a list that find "

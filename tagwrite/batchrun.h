@@ -182,8 +182,8 @@ private:
     // only in moveTo().
     std::vector<FileRecord> m_files;
     std::array<int, kPhases> m_inPhase{};
-    JobQueue m_queue;                 // the Queued files, in the order they go
-    std::deque<int> m_unchecked[2];   // Unchecked, in a session [0] or alone [1]
+    JobQueue m_queue;               // the Queued files, in the order they go
+    std::deque<int> m_unchecked[2]; // Unchecked, in a session [0] or alone [1]
 
     BatchSummary m_summary;
     int m_failuresInARow = 0;

@@ -240,10 +240,9 @@ void BatchRun::finishReadBack(const QList<int>& jobs, const ToolReply& reply)
             continue;
         if (!answered) {
             m_copies->discard(job);
-            const QString why = !reply.failure.isEmpty() ? reply.failure
-                                : reply.err.trimmed().isEmpty()
-                                    ? noReasonGiven(reply.status)
-                                    : printedText(reply.err);
+            const QString why = !reply.failure.isEmpty()        ? reply.failure
+                                : reply.err.trimmed().isEmpty() ? noReasonGiven(reply.status)
+                                                                : printedText(reply.err);
             // Interrupted by a stop, the copy is not to blame.
             settle(index, false,
                    !mayReadBack() && reply.failure == stoppedReason()

@@ -39,8 +39,8 @@ std::vector<std::optional<QByteArray>> readBackValues(QByteArray printed, const 
                                                       qsizetype copies)
 {
     // Only the EXIF field the run wrote counts, not a namesake in XMP.
-    const QString wanted = QLatin1String(tag.ifd == TagIfd::Ifd0 ? "IFD0:" : "ExifIFD:") +
-                           QLatin1String(tag.tag);
+    const QString wanted =
+        QLatin1String(tag.ifd == TagIfd::Ifd0 ? "IFD0:" : "ExifIFD:") + QLatin1String(tag.tag);
     std::vector<std::optional<QByteArray>> values;
     QXmlStreamReader xml(parseable(std::move(printed)));
     if (xml.readNextStartElement() && xml.qualifiedName() == QLatin1String("rdf:RDF")) {

@@ -121,7 +121,6 @@ void TestRunSafety::cleanupLeavesOtherUsersStagingAlone()
     BW_VERIFY_ORIGINALS(originals);
 }
 
-
 QString TestRunSafety::jpeg2000(const QString& name)
 {
     const QString path = m_src + '/' + name;
@@ -206,16 +205,17 @@ void TestRunSafety::stopKeepsWhatExifToolFinished()
     BatchOptions options;
     options.sessions = 1;
     options.filesPerCommand = 4; // a.jpg to d.jp2 go together
-    const RunRecord run =
-        runBatch({files, "Title", "Kept", m_out}, options, 20000,
-                 [abort](BatchRun& batch, const FileResult&) { abort ? batch.abort() : batch.stop(); });
+    const RunRecord run = runBatch(
+        {files, "Title", "Kept", m_out}, options, 20000,
+        [abort](BatchRun& batch, const FileResult&) { abort ? batch.abort() : batch.stop(); });
     QVERIFY(run.finished);
     QCOMPARE(run.summary.written, written);
     QCOMPARE(run.summary.failed, failed);
     QCOMPARE(run.summary.notStarted, 4);
     QCOMPARE(run.results.size(), 8);
     for (const FileResult& f : run.summary.failures)
-        QVERIFY2(f.reason.contains("Stopped before its copy could be read back"), qPrintable(f.reason));
+        QVERIFY2(f.reason.contains("Stopped before its copy could be read back"),
+                 qPrintable(f.reason));
     if (!abort) {
         for (const char* name : {"b.jp2", "c.jp2", "d.jp2"})
             QCOMPARE(readTag(m_out + '/' + name, "XPTitle"), QString("Kept"));
@@ -236,11 +236,11 @@ void TestRunSafety::renamedOutputFolderKeepsNothingOfTheRun()
     BatchOptions options;
     options.sessions = 1;
     options.filesPerCommand = 3;
-    const RunRecord run = runBatch({files, "Title", "V", m_out}, options, 30000,
-                                   [&](BatchRun&, const FileResult&) {
-                                       if (!std::exchange(renamed, true))
-                                           QVERIFY(QDir().rename(m_out, moved));
-                                   });
+    const RunRecord run =
+        runBatch({files, "Title", "V", m_out}, options, 30000, [&](BatchRun&, const FileResult&) {
+            if (!std::exchange(renamed, true))
+                QVERIFY(QDir().rename(m_out, moved));
+        });
     QVERIFY(run.finished);
     QVERIFY2(run.summary.stopReason.contains("moved, renamed or removed"),
              qPrintable(run.summary.stopReason));
