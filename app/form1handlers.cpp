@@ -121,12 +121,19 @@ void Form1::PushButton3_Click()
     if (!mistake.isEmpty())
         return;
 
-    // A value the tag cannot hold, ExifTool and the output folder, checked as
-    // the command line checks them. An unknown tag fails where the run
-    // starts, as it always has.
+    // A value the tag cannot hold, ExifTool and the output folder are checked
+    // where the run starts, as for the command line. An unknown tag fails
+    // as it always has, as a step of the run.
+    m_runFolder = request.outputFolder;
     Preflight check;
-    trap.step(158, [&] { check = preflight(request, m_services.programFolder); });
-    if (!check.ok() && check.problem != Preflight::Problem::UnknownTag) {
+    if (!trap.step(108, [&] {
+            check = m_batch->start(request, m_services.programFolder);
+            if (check.problem == Preflight::Problem::UnknownTag)
+                throw StepFailure(
+                    tr("The tag \"%1\" is not one of the thirteen tags").arg(request.tagLabel));
+        }))
+        return;
+    if (!check.ok()) {
         trap.step(stepOf(check.problem), [&] {
             QString why = check.message;
             if (check.problem == Preflight::Problem::FolderUnusable)
@@ -136,21 +143,10 @@ void Form1::PushButton3_Click()
         });
         return;
     }
-
     trap.step(104, [&] {
-        m_runFolder = request.outputFolder;
         beginBusy();
         m_runBusy = true;
     });
-    QString program;
-    trap.step(106, [&] { program = check.program; });
-    const bool started = trap.step(108, [&] {
-        if (!m_batch->start(request, program))
-            throw StepFailure(
-                tr("The tag \"%1\" is not one of the thirteen tags").arg(request.tagLabel));
-    });
-    if (!started && std::exchange(m_runBusy, false))
-        endBusy();
 }
 
 void Form1::runFinished(const BatchSummary& summary)

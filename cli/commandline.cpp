@@ -214,7 +214,12 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
     const int total = int(rows.size());
     BatchRequest request{rows, QLatin1String(options.tag->label), options.value, options.output,
                          options.keepDates};
-    const Preflight check = preflight(request, pathtext::toNative(QCoreApplication::applicationDirPath()));
+    BatchOptions batchOptions;
+    batchOptions.programFolder = pathtext::toNative(QCoreApplication::applicationDirPath());
+    batchOptions.sessions = options.sessions;
+    batchOptions.keepFoldersBase = options.keepFoldersBase;
+    BatchRun batch(batchOptions);
+    const Preflight check = batch.start(request);
     if (!check.ok()) {
         QString text = check.message;
         if (check.problem == Preflight::Problem::FolderUnusable)
@@ -228,11 +233,6 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         return check.problem == Preflight::Problem::BadValue ? kUsageError : kSomeFailed;
     }
 
-    BatchOptions batchOptions;
-    batchOptions.program = check.program;
-    batchOptions.sessions = options.sessions;
-    batchOptions.keepFoldersBase = options.keepFoldersBase;
-    BatchRun batch(batchOptions);
     ProgressPrinter progress(options.quiet);
     int status = kAllWritten;
     int written = 0;
@@ -306,7 +306,6 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         QCoreApplication::exit(status);
     });
 
-    batch.start(request);
     QCoreApplication::exec();
     return status;
 }

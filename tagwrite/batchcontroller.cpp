@@ -29,25 +29,26 @@ QString BatchController::stoppingCaption()
 
 BatchController::BatchController(QObject* parent) : QObject(parent) {}
 
-bool BatchController::start(const BatchRequest& request, const QString& program)
+Preflight BatchController::start(const BatchRequest& request, const QString& programFolder)
 {
     if (m_run)
-        return false;
+        return Preflight{Preflight::Problem::Busy, {}, {}};
     BatchOptions options;
-    options.program = program;
+    options.programFolder = programFolder;
     auto* run = new BatchRun(options, this);
     connect(run, &BatchRun::progress, this, [this](int finished, int total) {
         if (total > 0)
             emit progressChanged(int(qint64(finished) * 100 / total));
     });
     connect(run, &BatchRun::finished, this, &BatchController::finish);
-    if (!run->start(request)) {
+    const Preflight check = run->start(request);
+    if (!check.ok()) {
         delete run;
-        return false;
+        return check;
     }
     m_run = run;
     emit started();
-    return true;
+    return check;
 }
 
 void BatchController::stop()

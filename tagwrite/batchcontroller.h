@@ -22,9 +22,10 @@ public:
 
     bool isRunning() const { return m_run != nullptr; }
 
-    // Starts a run with this ExifTool; false, and nothing starts, when the
-    // label names no tag or a run is going on.
-    bool start(const BatchRequest& request, const QString& program);
+    // Checks the request and starts a run with the ExifTool found beside
+    // programFolder or on the PATH; on a problem nothing starts, and the
+    // check says why.
+    Preflight start(const BatchRequest& request, const QString& programFolder);
     // Files being written finish; no more start. runFinished() follows.
     void stop();
 

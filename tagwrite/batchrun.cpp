@@ -7,7 +7,7 @@
 #include "tagwrite/exiftool/toolfailures.h"
 #include "tagwrite/exiftool/toolworker.h"
 #include "tagwrite/failurereasons.h"
-#include "tagwrite/outputfiles.h"
+#include "tagwrite/preflight.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
 #include "tagwrite/tagtable/tagtable.h"
@@ -45,18 +45,33 @@ BatchRun::~BatchRun()
     m_staging.reset();
 }
 
-bool BatchRun::start(const BatchRequest& request)
+Preflight BatchRun::start(const BatchRequest& request)
 {
-    const TagOption* tag = findTagOption(request.tagLabel);
-    if (m_phase != RunPhase::Idle || !tag)
-        return false;
+    if (m_phase != RunPhase::Idle)
+        return Preflight{Preflight::Problem::Busy, {}, {}};
+    Preflight check = checkRequest(request, m_options.program, m_options.programFolder);
+    if (!check.ok())
+        return check;
+    WritePlan plan = planWrite(request.rows, request.outputFolder, m_options.keepFoldersBase);
+    std::unique_ptr<StagingFolder> staging;
+    int leftoversRemoved = 0;
+    if (!plan.jobs.isEmpty()) {
+        staging = prepareOutputFolder(pathtext::withoutTrailingSeparator(plan.outputDirectory),
+                                      &leftoversRemoved, &check.message);
+        if (!staging) {
+            check.problem = Preflight::Problem::FolderUnusable;
+            return check;
+        }
+    }
 
-    m_tag = tag;
+    m_program = check.program;
+    m_tag = findTagOption(request.tagLabel);
     m_value = request.value;
     m_keepDates = request.keepDates;
-    m_plan = planWrite(request.rows, request.outputFolder, m_options.keepFoldersBase);
+    m_plan = std::move(plan);
     m_summary = {};
     m_summary.total = int(m_plan.jobs.size());
+    m_summary.leftoversRemoved = leftoversRemoved;
     m_failuresInARow = 0;
     m_phase = RunPhase::Running;
     m_stopKind = StopKind::None;
@@ -77,19 +92,9 @@ bool BatchRun::start(const BatchRequest& request)
     }
 
     m_slots.clear();
-    if (!m_plan.jobs.isEmpty()) {
-        const QString folder = pathtext::withoutTrailingSeparator(m_plan.outputDirectory);
-        QString why;
-        if (!makeOutputFolder(folder, &why)) {
-            stopBecause(outputFolderProblem(shownFolder(), why));
-        } else {
-            m_summary.leftoversRemoved = StagingFolder::removeAbandoned(folder);
-            m_staging = StagingFolder::create(folder, &why);
-            if (m_staging)
-                m_copies = std::make_unique<StagedCopies>(*m_staging, m_plan, *m_tag, m_value);
-            else
-                stopBecause(outputFolderFailedMessage(shownFolder(), why));
-        }
+    m_staging = std::move(staging);
+    if (m_staging) {
+        m_copies = std::make_unique<StagedCopies>(*m_staging, m_plan, *m_tag, m_value);
         m_slots.resize(size_t(qMin(m_options.sessions, sessionJobs)));
         if (anyOwnProcess) {
             m_slots.emplace_back();
@@ -97,7 +102,7 @@ bool BatchRun::start(const BatchRequest& request)
         }
     }
     QMetaObject::invokeMethod(this, &BatchRun::pump, Qt::QueuedConnection);
-    return true;
+    return check;
 }
 
 // stop() and abort() only mark and interrupt; what follows comes queued, so
@@ -161,9 +166,9 @@ void BatchRun::startWorker(int index)
     Slot& slot = m_slots[size_t(index)];
     const QString folder = pathtext::withoutTrailingSeparator(m_plan.outputDirectory);
     ToolWorker* worker = slot.perProcess
-                             ? static_cast<ToolWorker*>(new ProcessWorker(m_options.program, folder,
+                             ? static_cast<ToolWorker*>(new ProcessWorker(m_program, folder,
                                                                           m_options.limits, this))
-                             : new SessionWorker(m_options.program, folder, m_options.limits, this);
+                             : new SessionWorker(m_program, folder, m_options.limits, this);
     slot.worker = worker;
     connect(worker, &ToolWorker::idle, this, &BatchRun::pump);
     connect(worker, &ToolWorker::fileStarted, this, [this, worker] { onFileStarted(worker); });
@@ -239,7 +244,7 @@ void BatchRun::settle(int index, bool written, const QString& reason, const QStr
 void BatchRun::noteToolFailure(const QString& reason)
 {
     if (++m_failuresInARow >= m_options.failuresBeforeGivingUp)
-        stopBecause(toolKeepsFailingMessage(m_options.program, reason));
+        stopBecause(toolKeepsFailingMessage(m_program, reason));
 }
 
 void BatchRun::onFailed(ToolWorker* worker, const QString& reason)

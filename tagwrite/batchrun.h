@@ -2,6 +2,7 @@
 
 #include "tagwrite/exiftool/sessionworker.h"
 #include "tagwrite/jobqueue.h"
+#include "tagwrite/preflight.h"
 #include "tagwrite/writeplan.h"
 
 #include <QList>
@@ -64,7 +65,8 @@ struct BatchSummary {
 };
 
 struct BatchOptions {
-    QString program;  // ExifTool
+    QString program;  // ExifTool; empty: found beside programFolder, or on the PATH
+    QString programFolder;
     int sessions = 0; // side by side; 0: defaultSessionCount()
     std::function<int(qint64 sourceBytes)> timeLimitMs = defaultTimeLimitMs;
     WorkerLimits limits;
@@ -90,9 +92,11 @@ public:
     explicit BatchRun(BatchOptions options, QObject* parent = nullptr);
     ~BatchRun() override;
 
-    // False, and nothing starts, when the label names no tag or a run is
-    // going on. finished() always follows a start, also for an empty list.
-    bool start(const BatchRequest& request);
+    // Checks the request (see preflight.h) and starts on the output folder
+    // and staging folder the check made. On a problem, or while a run goes
+    // on, nothing starts and the check says why; otherwise finished()
+    // follows, also for an empty list, which makes no folder.
+    Preflight start(const BatchRequest& request);
     // Files being written finish; no more start. finished() follows.
     void stop();
     // As stop(), but files being written are not waited for: ExifTool is
@@ -169,6 +173,7 @@ private:
     bool anyBusy() const;
 
     BatchOptions m_options;
+    QString m_program;
     const TagOption* m_tag = nullptr;
     QString m_value;
     bool m_keepDates = false;

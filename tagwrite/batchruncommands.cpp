@@ -52,7 +52,7 @@ QList<int> BatchRun::takeCommand(bool perProcess)
             break;
         moveTo(after, Phase::Writing);
         const WriteJob& job = m_plan.jobs.at(after);
-        const QString reason = m_copies->precheck(job);
+        const QString reason = refusalBeforeWriting(job);
         if (!reason.isEmpty()) {
             settle(after, false, reason); // its queue's next comes later in list order
             continue;

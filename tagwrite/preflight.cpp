@@ -7,6 +7,7 @@
 #include "tagwrite/exiftool/exiftoollocator.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
+#include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
 #include "tagwrite/tagtable/tagtable.h"
 
@@ -63,25 +64,16 @@ QString valueProblem(const TagOption& tag, const QString& value)
 
 QString predictedProblem(const WriteJob& job)
 {
-    if (!job.refusal.isEmpty())
-        return job.refusal;
+    const QString refusal = refusalBeforeWriting(job);
+    if (!refusal.isEmpty())
+        return refusal;
     const fileops::Status source = fileops::status(job.source);
-    const fileops::Status output = fileops::linkStatus(job.output);
-    for (const int error : {source.error, output.error}) {
-        if (error == ENAMETOOLONG)
-            return fileops::errorText(error) + QLatin1Char('.');
-    }
     if (!source.exists)
         return fileops::errorText(source.error) + QLatin1Char('.');
-    if (!source.isFile)
-        return source.isDir ? notAFileReason() : notARegularFileReason();
     QFile probe;
     QString why;
     if (!fileops::openForReading(probe, job.source, &why))
         return Text::tr("It cannot be read: %1.").arg(why);
-    if (output.exists)
-        return alreadyExistsReason(pathbytes::displayed(job.output),
-                                   pathbytes::displayed(job.source), false);
     return {};
 }
 
@@ -112,7 +104,8 @@ QString folderProblem(const QString& folder)
 #endif
 }
 
-Preflight preflight(const BatchRequest& request, const QString& programFolder)
+Preflight checkRequest(const BatchRequest& request, const QString& program,
+                       const QString& programFolder)
 {
     Preflight result;
     const TagOption* tag = findTagOption(request.tagLabel);
@@ -127,7 +120,12 @@ Preflight preflight(const BatchRequest& request, const QString& programFolder)
         result.problem = Preflight::Problem::BadValue;
         return result;
     }
-
+    // A program named by the caller is taken as it is: one that cannot be
+    // started fails the run with the system's reason.
+    if (!program.isEmpty()) {
+        result.program = program;
+        return result;
+    }
     const ExifToolLocation tool = locateExifTool(programFolder);
     if (!tool.found()) {
         result.problem = Preflight::Problem::ToolMissing;
@@ -135,24 +133,27 @@ Preflight preflight(const BatchRequest& request, const QString& programFolder)
         return result;
     }
     result.program = tool.program;
-
-    // Made once here, so that a folder that cannot be made is reported once,
-    // with its reason, and tried with a file before any copy is made.
-    const QString shown = pathbytes::displayed(request.outputFolder);
-    QString why;
-    if (!makeOutputFolder(request.outputFolder, &why)) {
-        result.problem = Preflight::Problem::FolderUnusable;
-        result.message = outputFolderProblem(shown, why);
-        return result;
-    }
-    const std::unique_ptr<StagingFolder> staging =
-        StagingFolder::create(request.outputFolder, &why);
-    if (!staging || !probeFolder(staging->path(), kProbeBytes, &why)) {
-        result.problem = Preflight::Problem::FolderUnusable;
-        result.message =
-            Text::tr("The output folder \"%1\" cannot take the copies: %2.").arg(shown, why);
-    }
     return result;
+}
+
+std::unique_ptr<StagingFolder> prepareOutputFolder(const QString& folder, int* leftoversRemoved,
+                                                   QString* problem)
+{
+    // Made and tried with a file before any copy is made, so that a folder
+    // that cannot take them is reported once, with its reason.
+    const QString shown = pathbytes::displayed(folder);
+    QString why;
+    if (!makeOutputFolder(folder, &why)) {
+        *problem = outputFolderProblem(shown, why);
+        return nullptr;
+    }
+    *leftoversRemoved = StagingFolder::removeAbandoned(folder);
+    std::unique_ptr<StagingFolder> staging = StagingFolder::create(folder, &why);
+    if (!staging || !probeFolder(staging->path(), kProbeBytes, &why)) {
+        *problem = Text::tr("The output folder \"%1\" cannot take the copies: %2.").arg(shown, why);
+        return nullptr;
+    }
+    return staging;
 }
 
 } // namespace bw

@@ -2,18 +2,21 @@
 
 #include <QString>
 
-// What a run needs before it starts, checked the same way for the window
-// and the command line: a value the tag can hold, ExifTool found, and the
-// output folder made and able to take files. The messages say what is wrong;
-// each front end adds what to do there.
+#include <memory>
+
+// What a run needs before it starts: a value the tag can hold, ExifTool
+// found, and the output folder made and able to take files. BatchRun::start
+// checks them, so the window and the command line check them the same way.
+// The messages say what is wrong; each front end adds what to do there.
 namespace bw {
 
+class StagingFolder;
 struct BatchRequest;
 struct TagOption;
 struct WriteJob;
 
 struct Preflight {
-    enum class Problem { None, UnknownTag, BadValue, ToolMissing, FolderUnusable };
+    enum class Problem { None, Busy, UnknownTag, BadValue, ToolMissing, FolderUnusable };
     Problem problem = Problem::None;
     QString message;
     QString program; // ExifTool, when found
@@ -21,12 +24,21 @@ struct Preflight {
     bool ok() const { return problem == Problem::None; }
 };
 
-// Checks in that order and stops at the first problem. Makes the output folder.
-Preflight preflight(const BatchRequest& request, const QString& programFolder);
+// The checks that make nothing, in order, stopping at the first problem: a
+// tag of that label, a value it can hold, and ExifTool: `program` as given,
+// or when empty, found beside `programFolder` or on the PATH.
+Preflight checkRequest(const BatchRequest& request, const QString& program,
+                       const QString& programFolder);
+
+// Makes the output folder, removes what ended runs left in it, and makes the
+// run's staging folder, tried with a file. Nothing, and *problem says why,
+// when the folder cannot take the copies.
+std::unique_ptr<StagingFolder> prepareOutputFolder(const QString& folder, int* leftoversRemoved,
+                                                   QString* problem);
 
 // What a dry run foresees of one file, without ExifTool: the reason the run
-// would fail it before asking ExifTool (a source missing, unreadable or not a
-// file, an output name taken, a path the system cannot take); empty otherwise.
+// would refuse it before asking ExifTool (see refusalBeforeWriting), or that
+// ExifTool would give for a source missing or unreadable; empty otherwise.
 QString predictedProblem(const WriteJob& job);
 // Why the run could not make or write into this folder; empty when it could.
 QString folderProblem(const QString& folder);

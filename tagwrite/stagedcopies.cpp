@@ -49,7 +49,7 @@ QString StagedCopies::stagedPath(const WriteJob& job) const
     return m_staging.path() + pathtext::separator() + job.stagedName;
 }
 
-QString StagedCopies::precheck(const WriteJob& job) const
+QString refusalBeforeWriting(const WriteJob& job)
 {
     if (!job.refusal.isEmpty())
         return job.refusal;

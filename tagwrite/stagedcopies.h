@@ -25,14 +25,16 @@ struct CopyOutcome {
     QString warning;
 };
 
+// Why the file cannot go to ExifTool at all; empty when it can. The run asks
+// it of every file it takes, the dry run of every file it lists.
+QString refusalBeforeWriting(const WriteJob& job);
+
 class StagedCopies {
 public:
     StagedCopies(const StagingFolder& staging, const WritePlan& plan, const TagOption& tag,
                  QString value);
 
     QString stagedPath(const WriteJob& job) const;
-    // Why the file cannot go to ExifTool at all; empty when it can.
-    QString precheck(const WriteJob& job) const;
 
     // A file ExifTool finished, with what it said about it.
     CopyOutcome finishWritten(const WriteJob& job, const QStringList& errors,

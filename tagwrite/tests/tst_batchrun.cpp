@@ -254,13 +254,13 @@ void TestBatchRun::failuresKeepExifToolsWords()
 
 void TestBatchRun::invalidDateIsAFailureAndLeavesNoCopy()
 {
+    // Refused where the run starts, before any folder is made.
     const QString a = source("a.jpg");
     const RunRecord run = runBatch({{a}, "Date and Time Taken", "hello", m_out});
-    QCOMPARE(run.summary.written, 0);
-    QCOMPARE(run.summary.failed, 1);
-    QVERIFY2(run.summary.failures.first().reason.contains("Invalid date/time"),
-             qPrintable(run.summary.failures.first().reason));
-    QVERIFY(!QFileInfo::exists(m_out + "/a.jpg"));
+    QCOMPARE(run.check.problem, Preflight::Problem::BadValue);
+    QVERIFY2(run.check.message.contains("YYYY:MM:DD HH:MM:SS"), qPrintable(run.check.message));
+    QVERIFY(!run.finished);
+    QVERIFY(!QFileInfo::exists(m_out));
     BW_VERIFY_ORIGINALS(m_originals);
 }
 
@@ -300,7 +300,7 @@ void TestBatchRun::outputNameTakenByAFolderOrALink_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("value");
     QTest::newRow("a value ExifTool writes") << "Title" << "T";
-    QTest::newRow("a value ExifTool refuses") << "Date and Time Taken" << "hello";
+    QTest::newRow("a value refused at the start") << "Date and Time Taken" << "hello";
 }
 
 void TestBatchRun::outputNameTakenByAFolderOrALink()
@@ -316,11 +316,15 @@ void TestBatchRun::outputNameTakenByAFolderOrALink()
     QVERIFY(QFile::link(nowhere, m_out + "/dangling.jpg"));
 
     const RunRecord run = runBatch({rows, label, value, m_out});
-    QVERIFY(run.finished);
-    QCOMPARE(run.summary.written, 0);
-    QCOMPARE(run.summary.failed, 3);
-    for (const FileResult& f : run.summary.failures)
-        QVERIFY2(f.reason.contains("already exists"), qPrintable(f.reason));
+    if (run.check.ok()) {
+        QVERIFY(run.finished);
+        QCOMPARE(run.summary.written, 0);
+        QCOMPARE(run.summary.failed, 3);
+        for (const FileResult& f : run.summary.failures)
+            QVERIFY2(f.reason.contains("already exists"), qPrintable(f.reason));
+    } else {
+        QCOMPARE(run.check.problem, Preflight::Problem::BadValue);
+    }
     QCOMPARE(folderEntries(m_out), QStringList({"dangling.jpg", "folder.jpg", "link.jpg"}));
     QCOMPARE(folderEntries(m_out + "/folder.jpg"), QStringList());
     QCOMPARE(QFileInfo(m_out + "/link.jpg").symLinkTarget(), target);
@@ -380,7 +384,7 @@ void TestBatchRun::stopLetsRunningFilesFinishAndStartsNoMore()
     QSignalSpy finished(&run, &BatchRun::finished);
     int started = 0;
     connect(&run, &BatchRun::fileFinished, [&started](const FileResult& f) { started += f.started; });
-    QVERIFY(run.start({rows, "Title", "T", m_out}));
+    QVERIFY(run.start({rows, "Title", "T", m_out}).ok());
     QVERIFY(finished.wait(30000));
     const auto summary = finished.first().first().value<BatchSummary>();
     QVERIFY(summary.stopped);
@@ -440,7 +444,7 @@ void TestBatchRun::abortFromAReceiverDoesNotReenter()
             handle();
     });
     QSignalSpy finished(&run, &BatchRun::finished);
-    QVERIFY(run.start({rows, "Title", "T", m_out}));
+    QVERIFY(run.start({rows, "Title", "T", m_out}).ok());
     QVERIFY(finished.wait(30000));
     QVERIFY(aborted);
     QVERIFY(!reentered);
@@ -461,9 +465,10 @@ void TestBatchRun::emptyListAndUnknownTag()
     BatchOptions options;
     options.program = exifTool();
     BatchRun run(options);
-    QVERIFY(!run.start({{"a.jpg"}, "No such tag", "x", m_out}));
+    QCOMPARE(run.start({{"a.jpg"}, "No such tag", "x", m_out}).problem,
+             Preflight::Problem::UnknownTag);
     QSignalSpy finished(&run, &BatchRun::finished);
-    QVERIFY(run.start({{}, "Title", "x", m_out}));
+    QVERIFY(run.start({{}, "Title", "x", m_out}).ok());
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.first().first().value<BatchSummary>().total, 0);
 }
@@ -664,17 +669,25 @@ void TestBatchRun::outputFolderThatFailsStopsTheRun()
     asAUser.reset();
     QFile::setPermissions(m_out, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                      | QFileDevice::ExeOwner);
-    QVERIFY(run.finished);
-    const QString message = run.summary.stopReason;
+    // A folder that cannot take the copies at all is found where the run
+    // starts, with the file it is tried with; one that fails later stops the run.
+    const QString message = run.check.ok() ? run.summary.stopReason : run.check.message;
     QVERIFY2(message.contains(m_out) && message.contains(reason), qPrintable(message));
     QVERIFY2(!message.contains(".brindlewick") && !runDetails(run.summary).contains(".brindlewick"),
              qPrintable(runDetails(run.summary)));
-    // One cause, said once: the rest were not started.
-    QVERIFY(run.summary.failed <= 1);
-    QVERIFY(run.summary.notStarted > 0);
-    QCOMPARE(run.summary.written + run.summary.failed + run.summary.notStarted, 8);
     QStringList copies = folderEntries(m_out);
-    QCOMPARE(int(copies.size()), run.summary.written);
+    if (!run.check.ok()) {
+        QCOMPARE(run.check.problem, Preflight::Problem::FolderUnusable);
+        QVERIFY(!run.finished);
+        QCOMPARE(copies, QStringList());
+    } else {
+        QVERIFY(run.finished);
+        // One cause, said once: the rest were not started.
+        QVERIFY(run.summary.failed <= 1);
+        QVERIFY(run.summary.notStarted > 0);
+        QCOMPARE(run.summary.written + run.summary.failed + run.summary.notStarted, 8);
+        QCOMPARE(int(copies.size()), run.summary.written);
+    }
     for (const QString& copy : copies)
         QCOMPARE(readTag(m_out + '/' + copy, "XPTitle"), QString("T"));
     BW_VERIFY_ORIGINALS(originals);

@@ -195,7 +195,8 @@ RunRecord runBatch(const BatchRequest& request, BatchOptions options, int timeou
         record.summary = summary;
         record.finished = true;
     });
-    if (!run.start(request))
+    record.check = run.start(request);
+    if (!record.check.ok())
         return record;
     QSignalSpy spy(&run, &BatchRun::finished);
     if (!record.finished)
