@@ -138,6 +138,7 @@ private:
     };
 
     void pump();
+    void startCommands();
     bool mayWrite() const { return m_stopKind == StopKind::None; }
     bool mayReadBack() const
     {
@@ -156,7 +157,7 @@ private:
     void onFileStarted(ToolWorker* worker);
     void onFailed(ToolWorker* worker, const QString& reason);
     void onEnded(ToolWorker* worker);
-    void finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& reply);
+    void finishWrite(const QList<int>& jobs, const ToolReply& reply, bool cutAtStart);
     void finishReadBack(const QList<int>& jobs, const ToolReply& reply);
     void moveTo(int job, Phase phase);
     Phase phaseOf(int job) const { return m_files[size_t(job)].phase; }

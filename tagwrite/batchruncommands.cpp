@@ -95,6 +95,12 @@ bool BatchRun::hasWork(const Slot& slot) const
 
 void BatchRun::pump()
 {
+    startCommands();
+    maybeFinish();
+}
+
+void BatchRun::startCommands()
+{
     if (m_phase != RunPhase::Running)
         return;
     for (int i = 0; i < int(m_slots.size()); ++i) {
@@ -123,7 +129,6 @@ void BatchRun::pump()
         }
         startWrite(slot, jobs);
     }
-    maybeFinish();
 }
 
 void BatchRun::startWrite(Slot& slot, const QList<int>& jobs)
@@ -174,17 +179,24 @@ void BatchRun::onAnswered(ToolWorker* worker, const ToolReply& reply)
     // none can be named, and the staging folder goes with the handle.
     if (m_stopKind != StopKind::ByRun && m_staging && !m_staging->inPlace())
         stopBecause(outputFolderFailedMessage(shownFolder(), outputFolderMovedReason()));
-    if (!jobs.isEmpty() && phaseOf(jobs.first()) == Phase::ReadingBack)
+    if (!jobs.isEmpty() && phaseOf(jobs.first()) == Phase::ReadingBack) {
         finishReadBack(jobs, reply);
-    else
-        finishWrite(*slot, jobs, reply);
+    } else {
+        const bool cutAtStart = std::exchange(slot->endAtNextFile, false);
+        // ExifTool goes on with the next command while these copies are
+        // checked and named: one session alone ran 1.18x the floor on the
+        // camera set when it waited for them.
+        if (!lost)
+            startCommands();
+        finishWrite(jobs, reply, cutAtStart);
+    }
     pump();
 }
 
-void BatchRun::finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& reply)
+// cutAtStart: the command was ended at a file's start, which had not begun
+// to be written.
+void BatchRun::finishWrite(const QList<int>& jobs, const ToolReply& reply, bool cutAtStart)
 {
-    // Ended at a file's start: that file had not begun to be written.
-    const bool cutAtStart = std::exchange(slot.endAtNextFile, false);
     const bool lost = !reply.failure.isEmpty();
     // Each "======== FILE" line means the file before it is done.
     const int done = lost ? qMax(0, reply.filesStarted - 1) : int(jobs.size());
@@ -210,11 +222,13 @@ void BatchRun::finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& 
                 awaitReadBack(index, false);
             else
                 settle(index, outcome);
-        } else if (k == done && lost && m_stopKind != StopKind::ByRun && !cutAtStart) {
+        } else if (k == done && lost && reply.filesStarted > 0 && m_stopKind != StopKind::ByRun &&
+                   !cutAtStart) {
             m_copies->discard(job);
             settle(index, false, m_copies->tidy(withLines(reply.failure, messages.said(k))));
         } else {
-            // Never started, or cut short by the run's own stop: not done.
+            // Never begun (ExifTool says so before each file), or cut short
+            // by the run's own stop: not done.
             m_copies->discard(job);
             requeue(index);
         }
