@@ -11,9 +11,8 @@
 //     below the link limit of ext4), each written, checked and named.
 // Each child's peak is the high-water mark of its own resident memory
 // (VmHWM, read from /proc every few milliseconds until it exits), so that
-// ExifTool's processes are not counted; wait4()'s figure, which takes the
-// largest of the program and the ExifTool processes it waited for, is shown
-// beside it.
+// ExifTool's processes are not counted. (wait4()'s ru_maxrss would take the
+// largest of them, and also this process's own size at the spawn.)
 //
 //   memory_bench [LISTED [REAL [WORKDIR]]]
 //     LISTED: paths that do not exist (default 1000000; 0 skips the set)
@@ -30,7 +29,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,8 +46,7 @@ constexpr int kLinksPerPicture = 50'000;
 
 struct Peak {
     bool ok = false;
-    long ownKb = 0;  // VmHWM of the program itself
-    long treeKb = 0; // wait4(): the largest of it and the children it waited for
+    long ownKb = 0; // VmHWM of the program itself
     int status = -1;
     QString lastLine; // of its standard error: the counts
 };
@@ -103,21 +100,19 @@ Peak runProgram(const QStringList& arguments, const QString& errorFile)
         return peak;
     }
     int status = 0;
-    rusage usage{};
     for (;;) {
         const long kb = highWaterKb(pid);
         peak.ownKb = qMax(peak.ownKb, kb);
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid)
             break;
         if (done < 0) {
-            std::perror("wait4");
+            std::perror("waitpid");
             return peak;
         }
         usleep(5000);
     }
     peak.ok = true;
-    peak.treeKb = usage.ru_maxrss;
     peak.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     peak.lastLine = lastLineOf(errorFile);
     return peak;
@@ -173,9 +168,8 @@ bool makeRealFiles(const QString& folder, int count, QStringList* files)
 
 void printPeak(const char* what, int files, const Peak& peak)
 {
-    std::printf("  %-10s %8d files  peak %8.1f MB  (with ExifTool's %8.1f MB)  exit %d  \"%s\"\n",
-                what, files, peak.ownKb / 1024.0, peak.treeKb / 1024.0, peak.status,
-                qPrintable(peak.lastLine));
+    std::printf("  %-10s %8d files  peak %8.1f MB  exit %d  \"%s\"\n", what, files,
+                peak.ownKb / 1024.0, peak.status, qPrintable(peak.lastLine));
 }
 
 // The yardstick and the run, side by side: each with a fresh output folder.
