@@ -146,17 +146,15 @@ bool makePicture(const QString& path, int seed)
 bool makeRealFiles(const QString& folder, int count, QStringList* files)
 {
     QDir().mkpath(folder);
-    QString picture;
     for (int i = 0; i < count; ++i) {
         const QString path = numberedName(folder, i);
         files->append(path);
         if (QFile::exists(path))
-            continue;
-        if (i % kLinksPerPicture == 0) {
-            picture = folder + QStringLiteral("/picture-%1.jpeg").arg(i / kLinksPerPicture);
-            if (!QFile::exists(picture) && !makePicture(picture, i / kLinksPerPicture))
-                return false;
-        }
+            continue; // made by a run before
+        const QString picture =
+            folder + QStringLiteral("/picture-%1.jpeg").arg(i / kLinksPerPicture);
+        if (!QFile::exists(picture) && !makePicture(picture, i / kLinksPerPicture))
+            return false;
         if (::link(QFile::encodeName(picture).constData(), QFile::encodeName(path).constData()) !=
             0) {
             std::perror("link");

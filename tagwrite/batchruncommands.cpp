@@ -195,9 +195,9 @@ void BatchRun::finishWrite(Slot& slot, const QList<int>& jobs, const ToolReply& 
 
     for (int k = 0; k < jobs.size(); ++k) {
         const int index = jobs.at(k);
-        const WriteJob job = m_plan.jobs.at(index);
         if (phaseOf(index) != Phase::Writing)
             continue;
+        const WriteJob job = m_plan.jobs.at(index);
         if (k < done) {
             // Once the folder has failed, the files it refused are not the files' fault.
             if (m_stopKind == StopKind::ByRun && !fileops::nameTaken(m_copies->stagedPath(job))) {
@@ -235,9 +235,9 @@ void BatchRun::finishReadBack(const QList<int>& jobs, const ToolReply& reply)
     }
     for (int k = 0; k < jobs.size(); ++k) {
         const int index = jobs.at(k);
-        const WriteJob job = m_plan.jobs.at(index);
         if (phaseOf(index) != Phase::ReadingBack)
             continue;
+        const WriteJob job = m_plan.jobs.at(index);
         if (!answered) {
             m_copies->discard(job);
             const QString why = !reply.failure.isEmpty()        ? reply.failure

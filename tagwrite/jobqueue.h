@@ -30,8 +30,8 @@ private:
     // The files that head a queue free to go, as bits in list order, with a
     // bit a word that says whether the word holds any: the next one after a
     // file is found 4,096 files a step. Kept for memory: a std::set of them
-    // and a std::deque a queue took 620 bytes a file, 62 MB of a run of
-    // 100,000 listed files (heaptrack); these take under 5 bytes a file.
+    // and a std::deque a queue took 690 bytes a file, 69 MB of a run of
+    // 100,000 listed files (heaptrack); these and m_next take 4.2.
     class ReadyFiles {
     public:
         void reset(size_t files);

@@ -37,9 +37,9 @@ struct WriteJob {
 };
 
 // The jobs of a plan, each made from its row when asked for: a file costs
-// its row, shared with the list, and a byte of flags. A list of WriteJobs
-// held five strings a file besides the row: 740 bytes a file of a run of
-// 1,000,000 listed files (1.41 GB in all, before the queue was made small too).
+// its row, shared with the list, and a byte of flags. A list of WriteJobs,
+// with their name, output and key strings, took 420 bytes a file more
+// (heaptrack, a run of 100,000 listed files).
 class WriteJobs {
 public:
     qsizetype size() const { return m_rows.size(); }
