@@ -105,25 +105,9 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
 
 QStringList collectRows(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable)
 {
-    // A list of files is its own rows: shared, not copied, until a folder
-    // changes them (24 bytes a file, an eighth of a run's peak).
     QStringList rows;
-    qsizetype same = 0; // the first paths, which are their own rows
-    bool copied = false;
-    forEachRow(paths, walk, unreadable, [&](const QStringList& found) {
-        if (!copied && found.size() == 1 && same < paths.size() &&
-            found.first().isSharedWith(paths.at(same))) {
-            ++same;
-            return;
-        }
-        if (!copied) {
-            rows = paths.first(same);
-            copied = true;
-        }
-        rows << found;
-    });
-    if (!copied)
-        return same == paths.size() ? paths : paths.first(same);
+    rows.reserve(paths.size()); // a row a path, unless some are folders
+    forEachRow(paths, walk, unreadable, [&rows](const QStringList& found) { rows << found; });
     return rows;
 }
 
