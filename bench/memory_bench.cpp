@@ -185,11 +185,11 @@ bool measure(const char* name, const QString& work, const QStringList& files)
             std::fprintf(stderr, "Could not write %s\n", qPrintable(list));
             return false;
         }
-        peaks[k] = runProgram({QStringLiteral("--tag"), QStringLiteral("Title"),
-                               QStringLiteral("--value"), QStringLiteral("Memory bench"),
-                               QStringLiteral("--output"), output, QStringLiteral("--files-from"),
-                               list},
-                              set + QStringLiteral("-%1.err").arg(lists[k].size()));
+        peaks[k] =
+            runProgram({QStringLiteral("--tag"), QStringLiteral("Title"), QStringLiteral("--value"),
+                        QStringLiteral("Memory bench"), QStringLiteral("--output"), output,
+                        QStringLiteral("--files-from"), list},
+                       set + QStringLiteral("-%1.err").arg(lists[k].size()));
         QDir(output).removeRecursively();
         if (!peaks[k].ok)
             return false;
@@ -217,13 +217,12 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments();
     const int listed = args.size() > 1 ? args[1].toInt() : 1'000'000;
     const int real = args.size() > 2 ? args[2].toInt() : 20'000;
-    const QString work = args.size() > 3
-                             ? args[3]
-                             : QDir::tempPath() + QStringLiteral("/brindlewick-memory-bench");
+    const QString work =
+        args.size() > 3 ? args[3] : QDir::tempPath() + QStringLiteral("/brindlewick-memory-bench");
     if (!QDir().mkpath(work))
         return 1;
-    std::printf("Peak resident memory of %s, by files listed\n", BRINDLEWICK_PROGRAM_DIR
-                "/brindlewick");
+    std::printf("Peak resident memory of %s, by files listed\n",
+                BRINDLEWICK_PROGRAM_DIR "/brindlewick");
     if (listed > 0) {
         QStringList files;
         files.reserve(listed);

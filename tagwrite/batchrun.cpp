@@ -314,7 +314,8 @@ void BatchRun::maybeFinish()
         if (phaseOf(index) != Phase::Queued)
             continue;
         const WriteJob job = m_plan.jobs.at(index);
-        emit fileFinished({job.index, job.source, job.output, false, false, notStartedReason(), {}});
+        emit fileFinished(
+            {job.index, job.source, job.output, false, false, notStartedReason(), {}});
     }
     auto byIndex = [](const FileResult& a, const FileResult& b) { return a.index < b.index; };
     std::sort(m_summary.failures.begin(), m_summary.failures.end(), byIndex);

@@ -39,14 +39,14 @@ void TestPathList::rowsFollowThePathsInOrder_data()
                            << QStringList{"a.jpg", "b.jpg", "a.jpg"};
     QTest::newRow("a folder between") << QStringList{"a.jpg", "F", "b.jpg"}
                                       << QStringList{"a.jpg", "F/x.jpg", "F/y.jpg", "b.jpg"};
-    QTest::newRow("a folder first") << QStringList{"F", "a.jpg"}
-                                    << QStringList{"F/x.jpg", "F/y.jpg", "a.jpg"};
-    QTest::newRow("an empty folder between") << QStringList{"a.jpg", "E", "b.jpg"}
-                                             << QStringList{"a.jpg", "b.jpg"};
-    QTest::newRow("an empty folder last") << QStringList{"a.jpg", "b.jpg", "E"}
-                                          << QStringList{"a.jpg", "b.jpg"};
-    QTest::newRow("a missing file") << QStringList{"a.jpg", "gone.jpg"}
-                                    << QStringList{"a.jpg", "gone.jpg"};
+    QTest::newRow("a folder first")
+        << QStringList{"F", "a.jpg"} << QStringList{"F/x.jpg", "F/y.jpg", "a.jpg"};
+    QTest::newRow("an empty folder between")
+        << QStringList{"a.jpg", "E", "b.jpg"} << QStringList{"a.jpg", "b.jpg"};
+    QTest::newRow("an empty folder last")
+        << QStringList{"a.jpg", "b.jpg", "E"} << QStringList{"a.jpg", "b.jpg"};
+    QTest::newRow("a missing file")
+        << QStringList{"a.jpg", "gone.jpg"} << QStringList{"a.jpg", "gone.jpg"};
 }
 
 void TestPathList::rowsFollowThePathsInOrder()

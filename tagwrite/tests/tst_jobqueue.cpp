@@ -74,7 +74,8 @@ void TestJobQueue::outputsOfOneNameGoInListOrder_data()
                               << Rounds{{0}, {1}, {2}};
     // Across the words and groups of words the free files are kept in.
     QTest::newRow("far apart") << numbered(9000, {{63, 0}, {64, 0}, {4096, 4095}, {8999, 4095}})
-                               << Rounds{allBut(9000, {63, 64, 4096, 8999}), {63, 4096}, {64, 8999}};
+                               << Rounds{
+                                      allBut(9000, {63, 64, 4096, 8999}), {63, 4096}, {64, 8999}};
 }
 
 void TestJobQueue::outputsOfOneNameGoInListOrder()
