@@ -218,6 +218,7 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
     batchOptions.programFolder = pathtext::toNative(QCoreApplication::applicationDirPath());
     batchOptions.sessions = options.sessions;
     batchOptions.keepFoldersBase = options.keepFoldersBase;
+    batchOptions.keepResults = false; // each file is printed and reported as it comes
     BatchRun batch(batchOptions);
     const Preflight check = batch.start(request);
     if (!check.ok()) {
@@ -341,6 +342,7 @@ int runCommandLine(const QStringList& arguments)
 
     QStringList unreadable;
     QStringList rows = collectRows(paths, walk, &unreadable);
+    paths = {}; // the rows share its strings; a list of entries less to hold
     for (const QString& folder : std::as_const(unreadable))
         console::errLine(Text::tr("Could not read the folder %1").arg(console::shown(folder)));
     const int unreadableFolders = int(unreadable.size());

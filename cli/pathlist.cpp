@@ -106,6 +106,7 @@ bool readPathList(const QString& file, bool nullSeparated, QStringList* paths, Q
 QStringList collectRows(const QStringList& paths, const WalkOptions& walk, QStringList* unreadable)
 {
     QStringList rows;
+    rows.reserve(paths.size()); // a row a path, unless some are folders
     forEachRow(paths, walk, unreadable, [&rows](const QStringList& found) { rows << found; });
     return rows;
 }

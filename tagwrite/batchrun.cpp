@@ -84,8 +84,8 @@ Preflight BatchRun::start(const BatchRequest& request)
     m_queue.reset(m_plan.jobs);
     int sessionJobs = 0;
     bool anyOwnProcess = false;
-    for (const WriteJob& job : std::as_const(m_plan.jobs)) {
-        if (job.ownProcess)
+    for (int index = 0; index < m_summary.total; ++index) {
+        if (m_plan.jobs.ownProcess(index))
             anyOwnProcess = true;
         else
             ++sessionJobs;
@@ -213,12 +213,12 @@ void BatchRun::awaitReadBack(int index, bool alone)
 {
     moveTo(index, Phase::Unchecked);
     m_files[size_t(index)].readAlone = alone;
-    m_unchecked[m_plan.jobs.at(index).ownProcess ? 1 : 0].push_back(index);
+    m_unchecked[m_plan.jobs.ownProcess(index) ? 1 : 0].push_back(index);
 }
 
 void BatchRun::settle(int index, bool written, const QString& reason, const QString& warning)
 {
-    const WriteJob& job = m_plan.jobs.at(index);
+    const WriteJob job = m_plan.jobs.at(index);
     moveTo(index, written ? Phase::Written : Phase::Failed);
     FileResult result{index,
                       job.source,
@@ -229,9 +229,9 @@ void BatchRun::settle(int index, bool written, const QString& reason, const QStr
                       written ? warning : QString()};
     if (written) {
         m_failuresInARow = 0;
-        if (!warning.isEmpty())
+        if (!warning.isEmpty() && m_options.keepResults)
             m_summary.warnings << result;
-    } else {
+    } else if (m_options.keepResults) {
         m_summary.failures << result;
     }
 
@@ -315,10 +315,12 @@ void BatchRun::maybeFinish()
     m_summary.written = count(Phase::Written);
     m_summary.failed = count(Phase::Failed);
     m_summary.notStarted = count(Phase::Queued);
-    for (const WriteJob& job : std::as_const(m_plan.jobs)) {
-        if (phaseOf(job.index) == Phase::Queued)
-            emit fileFinished(
-                {job.index, job.source, job.output, false, false, notStartedReason(), {}});
+    for (int index = 0; index < m_summary.total; ++index) {
+        if (phaseOf(index) != Phase::Queued)
+            continue;
+        const WriteJob job = m_plan.jobs.at(index);
+        emit fileFinished(
+            {job.index, job.source, job.output, false, false, notStartedReason(), {}});
     }
     auto byIndex = [](const FileResult& a, const FileResult& b) { return a.index < b.index; };
     std::sort(m_summary.failures.begin(), m_summary.failures.end(), byIndex);

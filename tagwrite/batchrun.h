@@ -74,6 +74,9 @@ struct BatchOptions {
     // Workers lost in a row with no file written before the run gives up.
     int failuresBeforeGivingUp = 3;
     QString keepFoldersBase; // copies keep their paths under it; empty: flat
+    // False: the summary's failures and warnings stay empty, for a receiver
+    // that takes each file from fileFinished() (a result a file would be kept).
+    bool keepResults = true;
 };
 
 // The most sessions that run side by side, asked for or by default.

@@ -44,14 +44,14 @@ QList<int> BatchRun::takeCommand(bool perProcess)
         // A job with an -o of its own travels alone.
         after = m_queue.takeNext(
             [&](int index) {
-                const WriteJob& job = m_plan.jobs.at(index);
-                return job.ownProcess == perProcess && !(job.alone && !jobs.isEmpty());
+                return m_plan.jobs.ownProcess(index) == perProcess &&
+                       !(m_plan.jobs.alone(index) && !jobs.isEmpty());
             },
             after);
         if (after < 0)
             break;
         moveTo(after, Phase::Writing);
-        const WriteJob& job = m_plan.jobs.at(after);
+        const WriteJob job = m_plan.jobs.at(after);
         const QString reason = refusalBeforeWriting(job);
         if (!reason.isEmpty()) {
             settle(after, false, reason); // its queue's next comes later in list order
@@ -89,7 +89,7 @@ bool BatchRun::hasWork(const Slot& slot) const
     if (mayReadBack() && !m_unchecked[slot.perProcess ? 1 : 0].empty())
         return true;
     return mayWrite() && m_queue.anyReady([&](int index) {
-        return m_plan.jobs.at(index).ownProcess == slot.perProcess;
+        return m_plan.jobs.ownProcess(index) == slot.perProcess;
     });
 }
 
@@ -136,12 +136,12 @@ void BatchRun::startWrite(Slot& slot, const QList<int>& jobs)
     QStringList sources;
     ToolCommand command;
     for (int index : jobs) {
-        const WriteJob& job = m_plan.jobs.at(index);
+        const WriteJob job = m_plan.jobs.at(index);
         sources << job.source;
         command.fileLimits << std::chrono::milliseconds(
             m_options.timeLimitMs(fileops::status(job.source).size));
     }
-    const WriteJob& first = m_plan.jobs.at(jobs.first());
+    const WriteJob first = m_plan.jobs.at(jobs.first());
     command.arguments =
         writeArguments(outputArgument(m_staging->name(), first.alone ? &first : nullptr), *m_tag,
                        m_value, m_keepDates, sources);
@@ -155,7 +155,7 @@ void BatchRun::startReadBack(Slot& slot, const QList<int>& jobs)
     QStringList copies;
     std::chrono::milliseconds limit{0};
     for (int index : jobs) {
-        const WriteJob& job = m_plan.jobs.at(index);
+        const WriteJob job = m_plan.jobs.at(index);
         copies << m_staging->name() + QLatin1Char('/') + job.stagedName;
         limit += std::chrono::milliseconds(m_options.timeLimitMs(fileops::status(job.source).size));
     }
@@ -207,9 +207,9 @@ void BatchRun::finishWrite(const QList<int>& jobs, const ToolReply& reply, bool 
 
     for (int k = 0; k < jobs.size(); ++k) {
         const int index = jobs.at(k);
-        const WriteJob& job = m_plan.jobs.at(index);
         if (phaseOf(index) != Phase::Writing)
             continue;
+        const WriteJob job = m_plan.jobs.at(index);
         if (k < done) {
             // Once the folder has failed, the files it refused are not the files' fault.
             if (m_stopKind == StopKind::ByRun && !fileops::nameTaken(m_copies->stagedPath(job))) {
@@ -249,9 +249,9 @@ void BatchRun::finishReadBack(const QList<int>& jobs, const ToolReply& reply)
     }
     for (int k = 0; k < jobs.size(); ++k) {
         const int index = jobs.at(k);
-        const WriteJob& job = m_plan.jobs.at(index);
         if (phaseOf(index) != Phase::ReadingBack)
             continue;
+        const WriteJob job = m_plan.jobs.at(index);
         if (!answered) {
             m_copies->discard(job);
             const QString why = !reply.failure.isEmpty()        ? reply.failure

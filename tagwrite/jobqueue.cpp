@@ -1,60 +1,118 @@
 #include "tagwrite/jobqueue.h"
 
 #include <QHash>
-
-#include <algorithm>
+#include <QtAlgorithms>
 
 namespace bw {
 
-void JobQueue::reset(const QList<WriteJob>& jobs)
+namespace {
+
+constexpr int kWordBits = 64;
+
+quint64 bit(int at)
 {
-    QHash<QString, int> queueOfKey;
-    m_queueOf.assign(size_t(jobs.size()), 0);
-    m_queues.clear();
-    m_ready.clear();
-    for (const WriteJob& job : jobs) {
-        auto it = queueOfKey.find(job.groupKey);
-        if (it == queueOfKey.end()) {
-            it = queueOfKey.insert(job.groupKey, int(m_queues.size()));
-            m_queues.emplace_back();
-            m_ready.emplace(job.index, it.value());
+    return quint64(1) << (at % kWordBits);
+}
+
+// The bits of the word from `at`'s place on.
+quint64 from(int at)
+{
+    return ~quint64(0) << (at % kWordBits);
+}
+
+} // namespace
+
+void JobQueue::ReadyFiles::reset(size_t files)
+{
+    const size_t words = (files + kWordBits - 1) / kWordBits;
+    m_bits.assign(words, 0);
+    m_words.assign((words + kWordBits - 1) / kWordBits, 0);
+}
+
+void JobQueue::ReadyFiles::insert(int file)
+{
+    const int word = file / kWordBits;
+    m_bits[size_t(word)] |= bit(file);
+    m_words[size_t(word / kWordBits)] |= bit(word);
+}
+
+void JobQueue::ReadyFiles::erase(int file)
+{
+    const int word = file / kWordBits;
+    m_bits[size_t(word)] &= ~bit(file);
+    if (m_bits[size_t(word)] == 0)
+        m_words[size_t(word / kWordBits)] &= ~bit(word);
+}
+
+int JobQueue::ReadyFiles::next(int at) const
+{
+    at = qMax(at, 0);
+    int word = at / kWordBits;
+    if (size_t(word) >= m_bits.size())
+        return -1;
+    if (const quint64 here = m_bits[size_t(word)] & from(at))
+        return word * kWordBits + int(qCountTrailingZeroBits(here));
+    ++word;
+    const int firstGroup = word / kWordBits;
+    for (int group = firstGroup; size_t(group) < m_words.size(); ++group) {
+        const quint64 words = m_words[size_t(group)] & (group == firstGroup ? from(word) : ~0ULL);
+        if (words) {
+            const int found = group * kWordBits + int(qCountTrailingZeroBits(words));
+            return found * kWordBits + int(qCountTrailingZeroBits(m_bits[size_t(found)]));
         }
-        m_queueOf[size_t(job.index)] = it.value();
-        m_queues[size_t(it.value())].push_back(job.index);
+    }
+    return -1;
+}
+
+void JobQueue::reset(const WriteJobs& jobs)
+{
+    // By a hash of the key: two keys that share one only put their files in
+    // one queue, which costs them nothing but their turn.
+    QHash<size_t, int> lastOfKey;
+    m_next.assign(size_t(jobs.size()), -1);
+    m_ready.reset(size_t(jobs.size()));
+    for (int job = 0; job < int(jobs.size()); ++job) {
+        const size_t key = qHash(jobs.groupKey(job));
+        const auto last = lastOfKey.find(key);
+        if (last == lastOfKey.end()) {
+            m_ready.insert(job);
+            lastOfKey.insert(key, job);
+        } else {
+            m_next[size_t(*last)] = job;
+            *last = job;
+        }
     }
 }
 
 int JobQueue::takeNext(const std::function<bool(int)>& wanted, int after)
 {
-    for (auto it = m_ready.upper_bound({after, int(m_queues.size())}); it != m_ready.end(); ++it) {
-        const auto [job, queue] = *it;
-        if (!wanted(job))
-            continue;
-        m_ready.erase(it);
-        m_queues[size_t(queue)].pop_front();
-        return job;
+    for (int job = m_ready.next(after + 1); job >= 0; job = m_ready.next(job + 1)) {
+        if (wanted(job)) {
+            m_ready.erase(job);
+            return job;
+        }
     }
     return -1;
 }
 
 void JobQueue::finish(int job)
 {
-    const int queue = m_queueOf[size_t(job)];
-    if (!m_queues[size_t(queue)].empty())
-        m_ready.emplace(m_queues[size_t(queue)].front(), queue);
+    if (m_next[size_t(job)] >= 0)
+        m_ready.insert(m_next[size_t(job)]);
 }
 
 void JobQueue::putBack(int job)
 {
-    const int queue = m_queueOf[size_t(job)];
-    m_queues[size_t(queue)].push_front(job);
-    m_ready.emplace(job, queue);
+    m_ready.insert(job);
 }
 
 bool JobQueue::anyReady(const std::function<bool(int)>& wanted) const
 {
-    return std::any_of(m_ready.begin(), m_ready.end(),
-                       [&](const auto& ready) { return wanted(ready.first); });
+    for (int job = m_ready.next(0); job >= 0; job = m_ready.next(job + 1)) {
+        if (wanted(job))
+            return true;
+    }
+    return false;
 }
 
 } // namespace bw

@@ -89,35 +89,59 @@ QString outsideBaseReason(const QString& base)
 
 } // namespace
 
+QString WriteJobs::name(qsizetype index) const
+{
+    return FileNameFromPath(m_rows.at(index));
+}
+
+QString WriteJobs::groupKey(qsizetype index) const
+{
+    // Copies of one name share the staging folder, kept folders or not:
+    // one queue keeps them apart.
+    return groupKeyOf(m_outputDirectory + name(index));
+}
+
+WriteJob WriteJobs::at(qsizetype index) const
+{
+    WriteJob job;
+    job.index = int(index);
+    job.name = name(index);
+    job.source = absolutePath(m_rows.at(index), m_currentFolder);
+    job.output = m_outputDirectory + job.name;
+    job.groupKey = groupKeyOf(job.output);
+    if (!m_base.isEmpty()) {
+        const QString under = pathUnderBase(job.source, m_base);
+        if (under.isEmpty())
+            job.refusal = m_refusal;
+        else
+            job.output = m_outputDirectory + under;
+    }
+    job.alone = alone(index);
+    job.stagedName = job.alone ? stagedNameFor(job) : job.name;
+    job.ownProcess = ownProcess(index);
+    return job;
+}
+
 WritePlan planWrite(const QStringList& rows, const QString& outputFolder,
                     const QString& keepFoldersBase)
 {
     WritePlan plan;
-    plan.jobs.reserve(rows.size());
-    const QString current = fileops::currentFolder();
-    plan.outputDirectory = outputDirectoryOf(outputFolder, current);
-    const QString base = keptFolderBase(keepFoldersBase, current);
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString& row = rows.at(i);
-        WriteJob job;
-        job.index = i;
-        job.name = FileNameFromPath(row);
-        job.source = absolutePath(row, current);
-        job.output = plan.outputDirectory + job.name;
-        // Copies of one name share the staging folder, kept folders or not:
-        // one queue keeps them apart.
-        job.groupKey = groupKeyOf(job.output);
-        if (!base.isEmpty()) {
-            const QString under = pathUnderBase(job.source, base);
-            if (under.isEmpty())
-                job.refusal = outsideBaseReason(base);
-            else
-                job.output = plan.outputDirectory + under;
-        }
-        job.alone = job.name.contains(QLatin1Char('%'));
-        job.stagedName = job.alone ? stagedNameFor(job) : job.name;
-        job.ownProcess = !exiftoolargs::fitsOnLine(job.source);
-        plan.jobs << job;
+    WriteJobs& jobs = plan.jobs;
+    jobs.m_rows = rows;
+    jobs.m_currentFolder = fileops::currentFolder();
+    plan.outputDirectory = outputDirectoryOf(outputFolder, jobs.m_currentFolder);
+    jobs.m_outputDirectory = plan.outputDirectory;
+    jobs.m_base = keptFolderBase(keepFoldersBase, jobs.m_currentFolder);
+    if (!jobs.m_base.isEmpty())
+        jobs.m_refusal = outsideBaseReason(jobs.m_base);
+    jobs.m_flags.reserve(size_t(rows.size()));
+    for (const QString& row : rows) {
+        quint8 flags = 0;
+        if (FileNameFromPath(row).contains(QLatin1Char('%')))
+            flags |= WriteJobs::kAlone;
+        if (!exiftoolargs::fitsOnLine(absolutePath(row, jobs.m_currentFolder)))
+            flags |= WriteJobs::kOwnProcess;
+        jobs.m_flags.push_back(flags);
     }
     return plan;
 }

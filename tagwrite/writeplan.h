@@ -4,11 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
+#include <vector>
+
 // What each listed file becomes: its source and output paths, the name its
 // copy has in the staging folder, and how the file must travel.
 namespace bw {
 
 struct TagOption;
+struct WritePlan;
 
 struct WriteJob {
     int index = 0;  // position in the list, from 0
@@ -32,8 +36,62 @@ struct WriteJob {
     QString refusal;
 };
 
+// The jobs of a plan, each made from its row when asked for: a file costs
+// its row, shared with the list, and a byte of flags. A list of WriteJobs,
+// with their name, output and key strings, took 420 bytes a file more
+// (heaptrack, a run of 100,000 listed files).
+class WriteJobs {
+public:
+    qsizetype size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    WriteJob at(qsizetype index) const;
+    WriteJob operator[](qsizetype index) const { return at(index); }
+    // What at() would say, without making the rest of the job.
+    bool ownProcess(qsizetype index) const { return m_flags[size_t(index)] & kOwnProcess; }
+    bool alone(qsizetype index) const { return m_flags[size_t(index)] & kAlone; }
+    QString groupKey(qsizetype index) const;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = WriteJob;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = WriteJob;
+        const_iterator(const WriteJobs* jobs, qsizetype index) : m_jobs(jobs), m_index(index) {}
+        WriteJob operator*() const { return m_jobs->at(m_index); }
+        const_iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+        bool operator!=(const const_iterator& other) const { return m_index != other.m_index; }
+
+    private:
+        const WriteJobs* m_jobs;
+        qsizetype m_index;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    friend WritePlan planWrite(const QStringList&, const QString&, const QString&);
+    static constexpr quint8 kOwnProcess = 1;
+    static constexpr quint8 kAlone = 2;
+
+    QString name(qsizetype index) const;
+
+    QStringList m_rows;
+    QString m_currentFolder;   // relative rows are taken from it
+    QString m_outputDirectory; // as WritePlan's
+    QString m_base;            // of kept folders, clean, with "/" at its end; empty: flat
+    QString m_refusal;         // of a source outside the base
+    std::vector<quint8> m_flags;
+};
+
 struct WritePlan {
-    QList<WriteJob> jobs;
+    WriteJobs jobs;
     QString outputDirectory; // absolute, the folder part of every output path
 };
 
