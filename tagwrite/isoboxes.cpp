@@ -207,8 +207,10 @@ std::optional<std::vector<quint32>> exifItems(QBuffer& meta, const Box& iinf, bo
 
 bool readAt(QIODevice& device, qint64 offset, qint64 length, QByteArray* out)
 {
-    if (offset < 0 || length < 0 || offset > device.size() || length > device.size() - offset ||
-        !device.seek(offset))
+    if (offset < 0 || length < 0 || offset > device.size() || length > device.size() - offset)
+        return false;
+    // A file's seek always asks the system, also for where it already is.
+    if (device.pos() != offset && !device.seek(offset))
         return false;
     *out = device.read(length);
     return out->size() == length;
