@@ -156,7 +156,8 @@ double timeOurRun(const QStringList& rows, const QString& out, int sessions)
     });
     QElapsedTimer clock;
     clock.start();
-    const bw::Preflight check = run.start({rows, QStringLiteral("Title"), QStringLiteral("x"), out});
+    const bw::Preflight check =
+        run.start({rows, QStringLiteral("Title"), QStringLiteral("x"), out});
     if (!check.ok()) {
         std::printf("  not started: %s\n", qPrintable(check.message));
         return -1;

@@ -165,10 +165,10 @@ void BatchRun::startWorker(int index)
 {
     Slot& slot = m_slots[size_t(index)];
     const QString folder = pathtext::withoutTrailingSeparator(m_plan.outputDirectory);
-    ToolWorker* worker = slot.perProcess
-                             ? static_cast<ToolWorker*>(new ProcessWorker(m_program, folder,
-                                                                          m_options.limits, this))
-                             : new SessionWorker(m_program, folder, m_options.limits, this);
+    ToolWorker* worker =
+        slot.perProcess
+            ? static_cast<ToolWorker*>(new ProcessWorker(m_program, folder, m_options.limits, this))
+            : new SessionWorker(m_program, folder, m_options.limits, this);
     slot.worker = worker;
     connect(worker, &ToolWorker::idle, this, &BatchRun::pump);
     connect(worker, &ToolWorker::fileStarted, this, [this, worker] { onFileStarted(worker); });

@@ -65,7 +65,7 @@ struct BatchSummary {
 };
 
 struct BatchOptions {
-    QString program;  // ExifTool; empty: found beside programFolder, or on the PATH
+    QString program; // ExifTool; empty: found beside programFolder, or on the PATH
     QString programFolder;
     int sessions = 0; // side by side; 0: defaultSessionCount()
     std::function<int(qint64 sourceBytes)> timeLimitMs = defaultTimeLimitMs;

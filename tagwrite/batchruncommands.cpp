@@ -184,8 +184,7 @@ void BatchRun::onAnswered(ToolWorker* worker, const ToolReply& reply)
     } else {
         const bool cutAtStart = std::exchange(slot->endAtNextFile, false);
         // ExifTool goes on with the next command while these copies are
-        // checked and named: one session alone ran 1.18x the floor on the
-        // camera set when it waited for them.
+        // checked and named, instead of waiting for them.
         if (!lost)
             startCommands();
         finishWrite(jobs, reply, cutAtStart);
