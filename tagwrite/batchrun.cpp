@@ -82,14 +82,11 @@ Preflight BatchRun::start(const BatchRequest& request)
         unchecked.clear();
 
     m_queue.reset(m_plan.jobs);
-    int sessionJobs = 0;
-    bool anyOwnProcess = false;
-    for (int index = 0; index < m_summary.total; ++index) {
-        if (m_plan.jobs.ownProcess(index))
-            anyOwnProcess = true;
-        else
-            ++sessionJobs;
-    }
+    m_queuedOfKind = {};
+    for (int index = 0; index < m_summary.total; ++index)
+        ++m_queuedOfKind[m_plan.jobs.ownProcess(index) ? 1 : 0];
+    const int sessionJobs = m_queuedOfKind[0];
+    const bool anyOwnProcess = m_queuedOfKind[1] > 0;
 
     m_slots.clear();
     m_staging = std::move(staging);
@@ -200,6 +197,8 @@ void BatchRun::moveTo(int index, Phase phase)
     FileRecord& file = m_files[size_t(index)];
     --m_inPhase[size_t(file.phase)];
     ++m_inPhase[size_t(phase)];
+    if ((file.phase == Phase::Queued) != (phase == Phase::Queued))
+        m_queuedOfKind[m_plan.jobs.ownProcess(index) ? 1 : 0] += phase == Phase::Queued ? 1 : -1;
     file.phase = phase;
 }
 

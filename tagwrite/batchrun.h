@@ -191,6 +191,10 @@ private:
     // only in moveTo().
     std::vector<FileRecord> m_files;
     std::array<int, kPhases> m_inPhase{};
+    // Queued files that travel in a session [0] or alone [1]: a slot of a
+    // kind none is left of asks the queue nothing, which it would otherwise
+    // walk whole at every answer.
+    std::array<int, 2> m_queuedOfKind{};
     JobQueue m_queue;               // the Queued files, in the order they go
     std::deque<int> m_unchecked[2]; // Unchecked, in a session [0] or alone [1]
 

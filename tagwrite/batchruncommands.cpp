@@ -88,9 +88,9 @@ bool BatchRun::hasWork(const Slot& slot) const
 {
     if (mayReadBack() && !m_unchecked[slot.perProcess ? 1 : 0].empty())
         return true;
-    return mayWrite() && m_queue.anyReady([&](int index) {
-        return m_plan.jobs.ownProcess(index) == slot.perProcess;
-    });
+    return mayWrite() && m_queuedOfKind[slot.perProcess ? 1 : 0] > 0 &&
+           m_queue.anyReady(
+               [&](int index) { return m_plan.jobs.ownProcess(index) == slot.perProcess; });
 }
 
 void BatchRun::pump()
