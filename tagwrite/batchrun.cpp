@@ -109,17 +109,24 @@ void BatchRun::stop()
     if (m_phase != RunPhase::Running || m_stopKind != StopKind::None)
         return;
     m_stopKind = StopKind::ByUser;
-    // A command of many files ends once the file being written is done.
+    // A command of many files ends once the file being written is done; one
+    // ExifTool has not been seen to begin (sent on while the last one's
+    // copies were checked) goes back whole at once.
     for (Slot& slot : m_slots) {
-        if (!slot.command.isEmpty() && phaseOf(slot.command.first()) == Phase::Writing)
-            slot.endAtNextFile = true;
+        if (slot.command.isEmpty() || phaseOf(slot.command.first()) != Phase::Writing)
+            continue;
+        slot.endAtNextFile = true;
+        if (slot.filesBegun == 0 && slot.worker)
+            slot.worker->interrupt(stoppedReason());
     }
     QMetaObject::invokeMethod(this, &BatchRun::pump, Qt::QueuedConnection);
 }
 
-void BatchRun::onFileStarted(ToolWorker* worker)
+void BatchRun::onFileStarted(ToolWorker* worker, int filesStarted)
 {
     Slot* slot = slotOf(worker);
+    if (slot)
+        slot->filesBegun = filesStarted;
     if (slot && slot->endAtNextFile)
         worker->interrupt(stoppedReason());
 }
@@ -168,7 +175,8 @@ void BatchRun::startWorker(int index)
             : new SessionWorker(m_program, folder, m_options.limits, this);
     slot.worker = worker;
     connect(worker, &ToolWorker::idle, this, &BatchRun::pump);
-    connect(worker, &ToolWorker::fileStarted, this, [this, worker] { onFileStarted(worker); });
+    connect(worker, &ToolWorker::fileStarted, this,
+            [this, worker](int filesStarted) { onFileStarted(worker, filesStarted); });
     connect(worker, &ToolWorker::answered, this,
             [this, worker](const ToolReply& reply) { onAnswered(worker, reply); });
     connect(worker, &ToolWorker::failed, this,

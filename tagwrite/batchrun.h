@@ -138,6 +138,7 @@ private:
         QList<int> command;      // the files of the command in flight, in order
         // Stopping: the command is ended as soon as its file being written is done.
         bool endAtNextFile = false;
+        int filesBegun = 0; // of the command, as ExifTool's progress lines said so far
     };
 
     void pump();
@@ -157,7 +158,7 @@ private:
     Slot* slotOf(ToolWorker* worker);
     void retire(Slot& slot);
     void onAnswered(ToolWorker* worker, const ToolReply& reply);
-    void onFileStarted(ToolWorker* worker);
+    void onFileStarted(ToolWorker* worker, int filesStarted);
     void onFailed(ToolWorker* worker, const QString& reason);
     void onEnded(ToolWorker* worker);
     void finishWrite(const QList<int>& jobs, const ToolReply& reply, bool cutAtStart);

@@ -146,6 +146,7 @@ void BatchRun::startWrite(Slot& slot, const QList<int>& jobs)
         writeArguments(outputArgument(m_staging->name(), first.alone ? &first : nullptr), *m_tag,
                        m_value, m_keepDates, sources);
     slot.command = jobs;
+    slot.filesBegun = 0;
     slot.worker->run(command);
 }
 
@@ -160,6 +161,7 @@ void BatchRun::startReadBack(Slot& slot, const QList<int>& jobs)
         limit += std::chrono::milliseconds(m_options.timeLimitMs(fileops::status(job.source).size));
     }
     slot.command = jobs;
+    slot.filesBegun = 0;
     slot.worker->run({readBackArguments(*m_tag, copies), {limit}});
 }
 
