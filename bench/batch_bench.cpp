@@ -15,12 +15,12 @@
 //   batch_bench [WORKDIR [SET...]]   (default: <temp>/brindlewick-batch-bench,
 //                                     every set: camera small heic jp2 stall)
 
-#include "app/dialogs.h"
-#include "app/form1.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
 #include "filelist/filelistmodel.h"
 #include "tagwrite/batchcontroller.h"
 #include "tagwrite/batchrun.h"
-#include "tagwrite/exiftool/exiftoollocator.h"
+#include "exiftool/exiftoollocator.h"
 
 #include <QApplication>
 #include <QDir>

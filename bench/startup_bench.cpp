@@ -9,9 +9,9 @@
 // loading the libraries and tearing down. "in process" times building the
 // window, Form_Load and showing it until exposed, in this process.
 
-#include "app/dialogs.h"
-#include "app/form1.h"
-#include "app/frame/settings.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
+#include "frame/settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

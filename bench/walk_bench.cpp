@@ -7,8 +7,8 @@
 //
 //   walk_bench [TREE]    (default: <temp>/brindlewick-walk-bench)
 
-#include "app/dialogs.h"
-#include "app/form1.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/folderwalk.h"
 #include "filelist/listfiller.h"

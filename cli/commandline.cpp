@@ -1,9 +1,9 @@
 #include "cli/commandline.h"
 
-#include "app/frame/fileops.h"
-#include "app/frame/helpers.h"
-#include "app/frame/pathtext.h"
-#include "app/frame/stopsignals.h"
+#include "frame/fileops.h"
+#include "frame/helpers.h"
+#include "frame/pathtext.h"
+#include "frame/stopsignals.h"
 #include "cli/console.h"
 #include "cli/jsonreport.h"
 #include "cli/options.h"
@@ -15,7 +15,7 @@
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
 #include "tagwrite/preflight.h"
-#include "tagwrite/tagtable/tagtable.h"
+#include "tagtable/tagtable.h"
 
 #include <QCoreApplication>
 #include <QDir>

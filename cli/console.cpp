@@ -1,6 +1,6 @@
 #include "cli/console.h"
 
-#include "app/frame/pathbytes.h"
+#include "frame/pathbytes.h"
 
 #include <cerrno>
 #include <cstdio>

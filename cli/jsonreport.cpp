@@ -1,7 +1,7 @@
 #include "cli/jsonreport.h"
 
-#include "app/frame/fileops.h"
-#include "app/frame/pathbytes.h"
+#include "frame/fileops.h"
+#include "frame/pathbytes.h"
 #include "cli/console.h"
 #include "tagwrite/batchrun.h"
 

@@ -1,13 +1,13 @@
 #include "cli/options.h"
 
-#include "app/frame/fileops.h"
-#include "app/frame/pathbytes.h"
-#include "app/frame/pathtext.h"
+#include "frame/fileops.h"
+#include "frame/pathbytes.h"
+#include "frame/pathtext.h"
 #include "cli/console.h"
 #include "cli/windowoptions.h"
 #include "tagwrite/batchrun.h"
 #include "tagwrite/preflight.h"
-#include "tagwrite/tagtable/tagtable.h"
+#include "tagtable/tagtable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

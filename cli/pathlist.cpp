@@ -1,8 +1,8 @@
 #include "cli/pathlist.h"
 
-#include "app/frame/fileops.h"
-#include "app/frame/pathbytes.h"
-#include "app/frame/pathtext.h"
+#include "frame/fileops.h"
+#include "frame/pathbytes.h"
+#include "frame/pathtext.h"
 
 #include <QCoreApplication>
 #include <QDir>

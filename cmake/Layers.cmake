@@ -3,7 +3,7 @@
 # include the headers of its own library and of every library below it, never
 # of one above it or beside it. Each library links what it stands on from
 # here, and the layers test (cmake/CheckLayers.cmake) holds every source to it.
-# A folder inside another one's folder is a layer of its own.
+# Each folder is at the top of the tree: no layer lives inside another's.
 
 macro(bw_layer library folder)
     foreach(below ${ARGN})
@@ -17,13 +17,13 @@ macro(bw_layer library folder)
 endmacro()
 
 #        library            folder             stands on
-bw_layer(bw_tagtable        tagwrite/tagtable)
-bw_layer(bw_frame           app/frame          bw_tagtable)
-bw_layer(bw_exiftool        tagwrite/exiftool  bw_frame)
+bw_layer(bw_tagtable        tagtable)
+bw_layer(bw_frame           frame              bw_tagtable)
+bw_layer(bw_exiftool        exiftool           bw_frame)
 bw_layer(bw_filelist        filelist           bw_frame)
 bw_layer(bw_tagwrite        tagwrite           bw_exiftool)
 bw_layer(bw_cli             cli                bw_tagwrite bw_filelist)
-bw_layer(bw_filelistwidgets filelist/widgets   bw_filelist)
+bw_layer(bw_filelistwidgets filelistwidgets    bw_filelist)
 bw_layer(bw_splash          splash             bw_frame)
-bw_layer(bw_window          app                bw_filelistwidgets bw_tagwrite bw_splash)
-bw_layer(brindlewick        app/program        bw_window bw_cli)
+bw_layer(bw_window          window             bw_filelistwidgets bw_tagwrite bw_splash)
+bw_layer(brindlewick        program            bw_window bw_cli)

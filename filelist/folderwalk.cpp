@@ -1,6 +1,6 @@
 #include "filelist/folderwalk.h"
 
-#include "app/frame/pathtext.h"
+#include "frame/pathtext.h"
 #include "filelist/fsentry.h"
 #include "filelist/nameorder.h"
 #include "filelist/wildcard.h"

@@ -1,6 +1,6 @@
 #include "filelist/fsentry.h"
 
-#include "app/frame/pathbytes.h"
+#include "frame/pathbytes.h"
 
 #include <cerrno>
 #include <cstring>

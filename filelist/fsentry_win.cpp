@@ -1,6 +1,6 @@
 #include "filelist/fsentry.h"
 
-#include "app/frame/fileops.h"
+#include "frame/fileops.h"
 
 #include <qt_windows.h>
 

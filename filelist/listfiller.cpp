@@ -1,6 +1,6 @@
 #include "filelist/listfiller.h"
 
-#include "app/frame/pathtext.h"
+#include "frame/pathtext.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/wildcard.h"
 

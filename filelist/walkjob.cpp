@@ -1,7 +1,7 @@
 #include "filelist/walkjob.h"
 
-#include "app/frame/fileops.h"
-#include "app/frame/pathtext.h"
+#include "frame/fileops.h"
+#include "frame/pathtext.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,9 +1,9 @@
 #include "splash/splash.h"
 
-#include "app/frame/apptitle.h"
-#include "app/frame/besideprogram.h"
-#include "app/frame/helpers.h"
-#include "app/frame/settings.h"
+#include "frame/apptitle.h"
+#include "frame/besideprogram.h"
+#include "frame/helpers.h"
+#include "frame/settings.h"
 #include "splash/centerform.h"
 #include "ui_splash.h"
 

@@ -1,6 +1,6 @@
 #include "tagwrite/batchreport.h"
 
-#include "app/frame/pathbytes.h"
+#include "frame/pathbytes.h"
 #include "tagwrite/failurereasons.h"
 
 #include <QCoreApplication>

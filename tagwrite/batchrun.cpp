@@ -1,16 +1,16 @@
 #include "tagwrite/batchrun.h"
 
-#include "app/frame/pathbytes.h"
-#include "app/frame/pathtext.h"
-#include "tagwrite/exiftool/processworker.h"
-#include "tagwrite/exiftool/sessionworker.h"
-#include "tagwrite/exiftool/toolfailures.h"
-#include "tagwrite/exiftool/toolworker.h"
+#include "frame/pathbytes.h"
+#include "frame/pathtext.h"
+#include "exiftool/processworker.h"
+#include "exiftool/sessionworker.h"
+#include "exiftool/toolfailures.h"
+#include "exiftool/toolworker.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/preflight.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
-#include "tagwrite/tagtable/tagtable.h"
+#include "tagtable/tagtable.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tagwrite/exiftool/sessionworker.h"
+#include "exiftool/sessionworker.h"
 #include "tagwrite/jobqueue.h"
 #include "tagwrite/preflight.h"
 #include "tagwrite/writeplan.h"

@@ -3,10 +3,10 @@
 
 #include "tagwrite/batchrun.h"
 
-#include "app/frame/fileops.h"
-#include "tagwrite/exiftool/toolfailures.h"
-#include "tagwrite/exiftool/toolmessages.h"
-#include "tagwrite/exiftool/toolworker.h"
+#include "frame/fileops.h"
+#include "exiftool/toolfailures.h"
+#include "exiftool/toolmessages.h"
+#include "exiftool/toolworker.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/readback.h"
 #include "tagwrite/stagedcopies.h"

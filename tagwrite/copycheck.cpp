@@ -1,9 +1,9 @@
 #include "tagwrite/copycheck.h"
 
-#include "app/frame/fileops.h"
+#include "frame/fileops.h"
 #include "tagwrite/exifread.h"
 #include "tagwrite/failurereasons.h"
-#include "tagwrite/tagtable/tagtable.h"
+#include "tagtable/tagtable.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tagwrite/exactdates.h"
 
-#include "app/frame/fileops.h"
-#include "app/frame/pathbytes.h"
+#include "frame/fileops.h"
+#include "frame/pathbytes.h"
 
 #ifndef Q_OS_WIN
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "tagwrite/outputfiles.h"
 
-#include "app/frame/pathbytes.h"
+#include "frame/pathbytes.h"
 
 #include <filesystem>
 #include <system_error>

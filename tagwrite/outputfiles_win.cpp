@@ -1,6 +1,6 @@
 #include "tagwrite/outputfiles.h"
 
-#include "app/frame/fileops.h"
+#include "frame/fileops.h"
 
 #include <QDir>
 #include <QFile>

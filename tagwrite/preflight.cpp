@@ -1,15 +1,15 @@
 #include "tagwrite/preflight.h"
 
-#include "app/frame/fileops.h"
-#include "app/frame/pathbytes.h"
-#include "app/frame/pathtext.h"
+#include "frame/fileops.h"
+#include "frame/pathbytes.h"
+#include "frame/pathtext.h"
 #include "tagwrite/batchrun.h"
-#include "tagwrite/exiftool/exiftoollocator.h"
+#include "exiftool/exiftoollocator.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
-#include "tagwrite/tagtable/tagtable.h"
+#include "tagtable/tagtable.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "tagwrite/readback.h"
 
-#include "tagwrite/tagtable/tagtable.h"
+#include "tagtable/tagtable.h"
 
 #include <QXmlStreamReader>
 

@@ -1,8 +1,8 @@
 #include "tagwrite/stagedcopies.h"
 
-#include "app/frame/fileops.h"
-#include "app/frame/pathbytes.h"
-#include "app/frame/pathtext.h"
+#include "frame/fileops.h"
+#include "frame/pathbytes.h"
+#include "frame/pathtext.h"
 #include "tagwrite/copycheck.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"

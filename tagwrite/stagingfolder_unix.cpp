@@ -1,7 +1,7 @@
 #include "tagwrite/stagingfolder.h"
 
-#include "app/frame/fileops.h"
-#include "app/frame/pathbytes.h"
+#include "frame/fileops.h"
+#include "frame/pathbytes.h"
 
 #include <QByteArray>
 #include <QList>

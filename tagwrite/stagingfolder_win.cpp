@@ -1,6 +1,6 @@
 #include "tagwrite/stagingfolder.h"
 
-#include "app/frame/fileops.h"
+#include "frame/fileops.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,11 +1,11 @@
 #include "tagwrite/writeplan.h"
 
-#include "app/frame/fileops.h"
-#include "app/frame/helpers.h"
-#include "app/frame/pathbytes.h"
-#include "app/frame/pathtext.h"
-#include "tagwrite/exiftool/exiftoolargs.h"
-#include "tagwrite/tagtable/tagtable.h"
+#include "frame/fileops.h"
+#include "frame/helpers.h"
+#include "frame/pathbytes.h"
+#include "frame/pathtext.h"
+#include "exiftool/exiftoolargs.h"
+#include "tagtable/tagtable.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/frame/pathbytes.h"
+#include "frame/pathbytes.h"
 #include "filelist/tests/filltest.h"
-#include "filelist/widgets/filelistview.h"
+#include "filelistwidgets/filelistview.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,5 +1,5 @@
 #include "filelist/tests/filltest.h"
-#include "filelist/widgets/openfilesdialog.h"
+#include "filelistwidgets/openfilesdialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

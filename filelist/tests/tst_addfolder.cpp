@@ -1,4 +1,4 @@
-#include "app/frame/helpers.h"
+#include "frame/helpers.h"
 #include "filelist/tests/filltest.h"
 #include "tests/support/fileaccess.h"
 

@@ -1,5 +1,5 @@
-#include "app/frame/errorreport.h"
-#include "app/frame/pathbytes.h"
+#include "frame/errorreport.h"
+#include "frame/pathbytes.h"
 #include "filelist/folderwalk.h"
 #include "filelist/nameorder.h"
 #include "filelist/wildcard.h"

@@ -1,5 +1,5 @@
-#include "app/form1.h"
-#include "app/frame/settings.h"
+#include "window/form1.h"
+#include "frame/settings.h"
 #include "splash/splash.h"
 #include "tests/support/isolatedstore.h"
 #include "tests/support/testwindow.h"

@@ -1,5 +1,5 @@
-#include "app/frame/fileops.h"
-#include "app/frame/pathbytes.h"
+#include "frame/fileops.h"
+#include "frame/pathbytes.h"
 #include "filelist/folderwalk.h"
 #include "tagwrite/batchreport.h"
 #include "tagwrite/batchrun.h"

@@ -1,7 +1,7 @@
 #include "fuzz/exifprobe.h"
 #include "tagwrite/copycheck.h"
-#include "tagwrite/exiftool/exiftoolargs.h"
-#include "tagwrite/tagtable/tagtable.h"
+#include "exiftool/exiftoolargs.h"
+#include "tagtable/tagtable.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QBuffer>
