@@ -1,29 +1,27 @@
 #include "cli/commandline.h"
 
-#include "frame/fileops.h"
-#include "frame/helpers.h"
-#include "frame/pathtext.h"
-#include "frame/stopsignals.h"
 #include "cli/console.h"
 #include "cli/jsonreport.h"
 #include "cli/options.h"
 #include "cli/pathlist.h"
 #include "cli/progressprinter.h"
+#include "frame/fileops.h"
+#include "frame/helpers.h"
+#include "frame/pathtext.h"
+#include "frame/stopsignals.h"
+#include "tagtable/tagtable.h"
 #include "tagwrite/batchreport.h"
 #include "tagwrite/batchrun.h"
-#include "tagwrite/exactdates.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
 #include "tagwrite/preflight.h"
-#include "tagtable/tagtable.h"
+#include "tagwrite/runprediction.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 #include <csignal>
 #include <utility>
-#include <map>
-#include <set>
 
 namespace bw {
 
@@ -81,11 +79,6 @@ int finished(int status, int stoppedBy = 0)
     return status;
 }
 
-QString skippedReason()
-{
-    return Text::tr("Skipped: the output folder holds a file of its name already.");
-}
-
 QString noFilesMessage()
 {
     return Text::tr("No files to change: the folders named hold no matching files.");
@@ -97,101 +90,50 @@ QString unreadableCount(int folders)
                         : Text::tr(", %n folders could not be read", nullptr, folders);
 }
 
-// The last line on every way out: "N written, M failed[, K not started][, ...]".
-// Files --skip-existing leaves alone, counted apart: the run writes the rest.
-struct Skipped {
-    QList<FileResult> rows;  // in list order, with their list indices
-    std::vector<int> listIndex; // of each row the run is given; empty: all are given
-    int count() const { return int(rows.size()); }
-};
-
-QString countsText(int written, int failed, int notStarted, int unreadableFolders,
-                   int skipped = 0)
+// The last line on every way out: "N written, M failed[, S skipped][, K not
+// started][, ...]".
+QString countsText(const BatchSummary& summary, int unreadableFolders)
 {
-    BatchSummary summary;
-    summary.written = written;
-    summary.failed = failed;
-    summary.notStarted = notStarted;
-    QString counts = countsLine(summary, skipped);
+    QString counts = countsLine(summary);
     if (unreadableFolders > 0)
         counts += unreadableCount(unreadableFolders);
     return counts;
 }
 
 // The rows as the report names them, before anything is known of them.
-QList<FileResult> plannedRows(const QStringList& rows, const CommandLineOptions& options,
-                              const Skipped& skipped)
+QList<FileResult> plannedRows(const QStringList& rows, const CommandLineOptions& options)
 {
     QList<FileResult> planned;
     const WritePlan plan = planWrite(rows, options.output, options.keepFoldersBase);
-    for (const WriteJob& job : plan.jobs) {
-        const int index = skipped.listIndex.empty() ? job.index : skipped.listIndex[size_t(job.index)];
-        planned << FileResult{index, job.source, job.output, false, false, {}, {}};
-    }
+    for (const WriteJob& job : plan.jobs)
+        planned << FileResult{job.index, job.source, job.output, false, false, {}, {}};
     return planned;
 }
 
-// The outputs that already hold a file, as skipped rows; the rest for the run.
-Skipped skipExisting(QStringList* rows, const CommandLineOptions& options)
-{
-    Skipped skipped;
-    const WritePlan plan = planWrite(*rows, options.output, options.keepFoldersBase);
-    QStringList rest;
-    for (const WriteJob& job : plan.jobs) {
-        if (job.refusal.isEmpty() && fileops::status(job.output).isFile) {
-            skipped.rows << FileResult{job.index, job.source, job.output, false, true,
-                                       skippedReason(), {}};
-            continue;
-        }
-        skipped.listIndex.push_back(job.index);
-        rest << rows->at(job.index);
-    }
-    *rows = rest;
-    return skipped;
-}
-
-// Row by row as the run would plan them, folder by folder as the walk finds
-// them, each checked as the run checks it before ExifTool is asked; a line
-// that would fail says why after a second tab.
+// Row by row as the run would take them, folder by folder as the walk finds
+// them; a line that would fail says why after a second tab.
 int dryRun(const CommandLineOptions& options, const QStringList& paths, const WalkOptions& walk)
 {
     QStringList unreadable;
     qsizetype listed = 0;
-    bool anyFails = false;
     bool lost = false;
     const char end = options.nullSeparated ? '\0' : '\n';
-    std::set<QString> outputs;
-    std::map<QString, QString> folders; // folder: its problem
+    RunPrediction prediction(options.output, options.keepFoldersBase, options.skipExisting);
     console::OutLines lines;
     forEachRow(
         paths, walk, &unreadable,
         [&](const QStringList& rows) {
-            const WritePlan plan = planWrite(rows, options.output, options.keepFoldersBase);
-            for (const WriteJob& job : plan.jobs) {
-                const QString folder =
-                    job.output.left(job.output.lastIndexOf(pathtext::separator()) + 1);
-                auto known = folders.find(folder);
-                if (known == folders.end())
-                    known = folders.emplace(folder, folderProblem(folder)).first;
-                QString problem = known->second;
-                const bool skip = options.skipExisting && job.refusal.isEmpty() &&
-                                  fileops::status(job.output).isFile;
-                if (skip) {
-                    lines << job.source << '\t' << job.output << QStringLiteral("\tskipped") << end;
-                    continue;
-                }
-                if (problem.isEmpty())
-                    problem = predictedProblem(job);
-                if (problem.isEmpty() && !outputs.insert(job.groupKey).second)
-                    problem = Text::tr("Its output name is listed before it.");
-                lines << job.source << '\t' << job.output;
-                if (!problem.isEmpty()) {
-                    anyFails = true;
+            prediction.predict(rows, [&](const FilePrediction& file) {
+                lines << file.source << '\t' << file.output;
+                if (file.verdict == FilePrediction::Verdict::Skipped) {
+                    lines << QStringLiteral("\tskipped");
+                } else if (file.verdict == FilePrediction::Verdict::Fails) {
+                    QString reason = file.reason;
                     lines << QStringLiteral("\tfails: ")
-                          << problem.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                          << reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
                 }
                 lines << end;
-            }
+            });
             listed += rows.size();
             lost = console::outError() != 0;
         },
@@ -201,19 +143,19 @@ int dryRun(const CommandLineOptions& options, const QStringList& paths, const Wa
         console::errLine(Text::tr("Could not read the folder %1").arg(console::shown(name)));
     if (listed == 0 && unreadable.isEmpty() && !options.paths.isEmpty())
         return usageError(noFilesMessage());
-    return unreadable.isEmpty() && !anyFails ? kAllWritten : kSomeFailed;
+    return unreadable.isEmpty() && !prediction.anyFails() ? kAllWritten : kSomeFailed;
 }
 
 int run(const CommandLineOptions& options, const QStringList& rows, int unreadableFolders,
-        JsonReport* report, int* stoppedBy, const Skipped& skipped)
+        JsonReport* report, int* stoppedBy)
 {
-    if (report) {
-        for (const FileResult& row : skipped.rows)
-            report->add(row, true);
-    }
     const int total = int(rows.size());
-    BatchRequest request{rows, QLatin1String(options.tag->label), options.value, options.output,
-                         options.keepDates};
+    BatchRequest request{rows,
+                         QLatin1String(options.tag->label),
+                         options.value,
+                         options.output,
+                         options.keepDates,
+                         options.skipExisting};
     BatchOptions batchOptions;
     batchOptions.programFolder = pathtext::toNative(QCoreApplication::applicationDirPath());
     batchOptions.sessions = options.sessions;
@@ -228,30 +170,23 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
                              "usable and try again.");
         console::errLine(text);
         if (report)
-            report->finish(plannedRows(rows, options, skipped),
+            report->finish(plannedRows(rows, options),
                            Text::tr("Not started: ") + text.section(QLatin1Char('\n'), 0, 0));
-        console::errLine(countsText(0, 0, total, unreadableFolders, skipped.count()));
+        BatchSummary none;
+        none.notStarted = total;
+        console::errLine(countsText(none, unreadableFolders));
         return check.problem == Preflight::Problem::BadValue ? kUsageError : kSomeFailed;
     }
 
     ProgressPrinter progress(options.quiet);
     int status = kAllWritten;
-    int written = 0;
-    int failed = 0;
+    BatchSummary sofar; // as the files come, for a run ended at once
     QObject::connect(&batch, &BatchRun::progress,
                      [&progress](int finished, int total) { progress.show(finished, total); });
     bool outputLost = false;
-    QObject::connect(&batch, &BatchRun::fileFinished, [&](FileResult result) {
-        QString why;
-        // ExifTool's -P keeps whole seconds; the checked copy gets the rest.
-        if (result.written && options.keepDates &&
-            !copyModificationTime(result.source, result.output, &why))
-            result.warning += (result.warning.isEmpty() ? QString() : QStringLiteral("\n")) +
-                              Text::tr("Its modification time could not be set: ") + why;
-        if (!skipped.listIndex.empty())
-            result.index = skipped.listIndex[size_t(result.index)];
+    QObject::connect(&batch, &BatchRun::fileFinished, [&](const FileResult& result) {
         if (report)
-            report->add(result);
+            report->add(result, result.skipped);
         // A report that cannot be written stops the run as Stop would.
         if (!outputLost && report && !report->error().isEmpty()) {
             outputLost = true;
@@ -259,13 +194,15 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         }
         if (!result.started)
             return;
-        if (result.written) {
-            ++written;
+        if (result.skipped) {
+            ++sofar.skipped;
+        } else if (result.written) {
+            ++sofar.written;
             if (!result.warning.isEmpty() && !options.quiet)
                 progress.line(Text::tr("Warning: ") + console::shown(result.source) +
                               QStringLiteral(": ") + oneLine(result.warning));
         } else {
-            ++failed;
+            ++sofar.failed;
             progress.line(Text::tr("Failed: ") + console::shown(result.source) +
                           QStringLiteral(": ") + oneLine(result.reason));
         }
@@ -276,11 +213,9 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
             console::errLine(summary.stopReason);
         if (summary.leftoversRemoved > 0 && !options.quiet)
             console::errLine(leftoversRemovedNote(summary.leftoversRemoved));
-        console::errLine(
-            countsText(summary.written, summary.failed, summary.notStarted, unreadableFolders,
-                       skipped.count()));
-        const bool clean = summary.failed == 0 && !summary.stopped && unreadableFolders == 0 &&
-                           !outputLost;
+        console::errLine(countsText(summary, unreadableFolders));
+        const bool clean =
+            summary.failed == 0 && !summary.stopped && unreadableFolders == 0 && !outputLost;
         status = clean ? kAllWritten : kSomeFailed;
         QCoreApplication::exit(status);
     });
@@ -300,9 +235,9 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         }
         progress.line(Text::tr("Ended at once by %1.").arg(name));
         if (report)
-            report->finish(plannedRows(rows, options, skipped), notStartedReason());
-        console::errLine(countsText(written, failed, total - written - failed, unreadableFolders,
-                                    skipped.count()));
+            report->finish(plannedRows(rows, options), notStartedReason());
+        sofar.notStarted = total - sofar.written - sofar.failed - sofar.skipped;
+        console::errLine(countsText(sofar, unreadableFolders));
         status = kSomeFailed;
         QCoreApplication::exit(status);
     });
@@ -355,11 +290,10 @@ int runCommandLine(const QStringList& arguments)
     if (!options.report.isEmpty()) {
         QString why;
         // A report in the output folder, which the run makes, needs it first.
-        const QString reportFolder =
-            QDir::cleanPath(absolutePath(options.report, fileops::currentFolder()) +
-                            QStringLiteral("/.."));
-        const QString outputFolder = QDir::cleanPath(
-            pathtext::withoutTrailingSeparator(outputDirectoryOf(options.output, fileops::currentFolder())));
+        const QString reportFolder = QDir::cleanPath(
+            absolutePath(options.report, fileops::currentFolder()) + QStringLiteral("/.."));
+        const QString outputFolder = QDir::cleanPath(pathtext::withoutTrailingSeparator(
+            outputDirectoryOf(options.output, fileops::currentFolder())));
         if (options.report != QLatin1String("-") && reportFolder == outputFolder &&
             !fileops::status(outputFolder).exists)
             makeOutputFolder(outputFolder, &why);
@@ -368,16 +302,12 @@ int runCommandLine(const QStringList& arguments)
             return finished(usageError(Text::tr("The report \"%1\" could not be made: %2.")
                                            .arg(console::shown(options.report), why)));
     }
-    const Skipped skipped = options.skipExisting ? skipExisting(&rows, options) : Skipped{};
     if (rows.isEmpty()) {
-        if (report)
-            for (const FileResult& row : skipped.rows)
-                report->add(row, true);
-        console::errLine(countsText(0, 0, 0, unreadableFolders, skipped.count()));
+        console::errLine(countsText({}, unreadableFolders));
         return finished(unreadableFolders > 0 ? kSomeFailed : kAllWritten);
     }
     int stoppedBy = 0;
-    const int status = run(options, rows, unreadableFolders, report.get(), &stoppedBy, skipped);
+    const int status = run(options, rows, unreadableFolders, report.get(), &stoppedBy);
     if (report && !report->error().isEmpty())
         console::errLine(Text::tr("brindlewick: the report \"%1\" could not be written: %2.")
                              .arg(console::shown(options.report), report->error()));

@@ -25,6 +25,16 @@ Status status(const QString& path);
 // The entry itself: a link, even one that points nowhere, exists.
 Status linkStatus(const QString& path);
 
+// A listed file as a run takes it, looked at once: opened for reading and
+// asked through that handle what it is, so that one look tells whether it
+// is there, what it is and whether it can be read. A name that cannot be
+// opened is looked up once more only to tell what stands there.
+struct Examined {
+    Status status;     // with links followed
+    int readError = 0; // why it cannot be read; 0 when it can (or is missing: see status.error)
+};
+Examined examine(const QString& path);
+
 // A file, a folder or a link of that name is there.
 inline bool nameTaken(const QString& path)
 {

@@ -46,6 +46,31 @@ Status linkStatus(const QString& path)
     return fromStat(path, ::lstat(pathbytes::encode(path).constData(), &info), info);
 }
 
+Examined examine(const QString& path)
+{
+    const QByteArray name = pathbytes::encode(path);
+    Examined examined;
+    struct stat info {};
+    // O_NONBLOCK: a pipe with no writer must not hold the run up; O_NOCTTY:
+    // a terminal listed by mistake never becomes ours.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        examined.status = fromStat(path, ::fstat(fd, &info), info);
+        ::close(fd);
+        return examined;
+    }
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP) {
+        examined.status.error = error;
+        return examined;
+    }
+    // There, but not to be opened (no permission, a socket): what is it?
+    examined.status = fromStat(path, ::stat(name.constData(), &info), info);
+    if (examined.status.exists)
+        examined.readError = error;
+    return examined;
+}
+
 bool openForReading(QFile& file, const QString& path, QString* why)
 {
     const int fd = ::open(pathbytes::encode(path).constData(), O_RDONLY | O_CLOEXEC);

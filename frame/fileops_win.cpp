@@ -44,6 +44,18 @@ Status linkStatus(const QString& path)
     return fromInfo(QFileInfo(path), false);
 }
 
+Examined examine(const QString& path)
+{
+    Examined examined;
+    examined.status = status(path);
+    if (examined.status.isFile) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            examined.readError = ERROR_ACCESS_DENIED;
+    }
+    return examined;
+}
+
 bool openForReading(QFile& file, const QString& path, QString* why)
 {
     file.setFileName(path);

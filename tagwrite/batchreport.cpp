@@ -64,6 +64,9 @@ QString summaryMessage(const BatchSummary& summary)
                    .arg(summary.written)
                    .arg(summary.failed);
     }
+    if (summary.skipped > 0)
+        text += Text::tr("\n%1 skipped: the output folder held a file of each name already.")
+                    .arg(files(summary.skipped));
     if (!summary.warnings.isEmpty())
         text += Text::tr("\n%1 written with ExifTool's warnings (see the details).")
                     .arg(files(int(summary.warnings.size())));
@@ -89,8 +92,9 @@ QString fileLine(const QString& source, const QString& text)
     return oneLine(source) + QStringLiteral(": ") + oneLine(text);
 }
 
-QString countsLine(const BatchSummary& summary, int skipped)
+QString countsLine(const BatchSummary& summary)
 {
+    const int skipped = summary.skipped;
     const QString comma = QStringLiteral(", ");
     QString line = Text::tr("%n written", nullptr, summary.written) + comma +
                    Text::tr("%n failed", nullptr, summary.failed);

@@ -20,8 +20,8 @@ QString runDetails(const BatchSummary& summary);
 // One line for a file: "<source>: <text>", line breaks shown as " | ".
 QString fileLine(const QString& source, const QString& text);
 
-// "N written, M failed" (and ", S skipped" when the caller skipped any, and
+// "N written, M failed" (and ", S skipped" when any were skipped, and
 // ", K not started" when any were not started).
-QString countsLine(const BatchSummary& summary, int skipped = 0);
+QString countsLine(const BatchSummary& summary);
 
 } // namespace bw

@@ -1,16 +1,18 @@
 #include "tagwrite/batchrun.h"
 
-#include "frame/pathbytes.h"
-#include "frame/pathtext.h"
+#include "tagwrite/exactdates.h"
+
 #include "exiftool/processworker.h"
 #include "exiftool/sessionworker.h"
 #include "exiftool/toolfailures.h"
 #include "exiftool/toolworker.h"
+#include "frame/pathbytes.h"
+#include "frame/pathtext.h"
+#include "tagtable/tagtable.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/preflight.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
-#include "tagtable/tagtable.h"
 
 #include <QThread>
 
@@ -68,6 +70,7 @@ Preflight BatchRun::start(const BatchRequest& request)
     m_tag = findTagOption(request.tagLabel);
     m_value = request.value;
     m_keepDates = request.keepDates;
+    m_skipExisting = request.skipExisting;
     m_plan = std::move(plan);
     m_summary = {};
     m_summary.total = int(m_plan.jobs.size());
@@ -234,6 +237,11 @@ void BatchRun::settle(int index, bool written, const QString& reason, const QStr
                       true,
                       written ? QString() : reason,
                       written ? warning : QString()};
+    QString why;
+    // ExifTool's -P keeps whole seconds; the checked copy gets the rest.
+    if (written && m_keepDates && !copyModificationTime(job.source, job.output, &why))
+        result.warning += (result.warning.isEmpty() ? QString() : QStringLiteral("\n")) +
+                          modificationTimeNotSetWarning(why);
     if (written) {
         m_failuresInARow = 0;
         if (!warning.isEmpty() && m_options.keepResults)
@@ -242,10 +250,27 @@ void BatchRun::settle(int index, bool written, const QString& reason, const QStr
         m_summary.failures << result;
     }
 
-    m_queue.finish(index);
+    const int next = m_queue.finish(index);
+    if (next >= 0)
+        m_files[size_t(next)].outputOurs = written || m_files[size_t(index)].outputOurs;
 
     emit fileFinished(result);
-    emit progress(count(Phase::Written) + count(Phase::Failed), m_summary.total);
+    emit progress(count(Phase::Written) + count(Phase::Failed) + count(Phase::Skipped),
+                  m_summary.total);
+}
+
+void BatchRun::skip(int index)
+{
+    const WriteJob job = m_plan.jobs.at(index);
+    moveTo(index, Phase::Skipped);
+    const int next = m_queue.finish(index);
+    if (next >= 0)
+        m_files[size_t(next)].outputOurs = m_files[size_t(index)].outputOurs;
+    FileResult result{index, job.source, job.output, false, true, {}, {}};
+    result.skipped = true;
+    emit fileFinished(result);
+    emit progress(count(Phase::Written) + count(Phase::Failed) + count(Phase::Skipped),
+                  m_summary.total);
 }
 
 void BatchRun::noteToolFailure(const QString& reason)
@@ -322,6 +347,7 @@ void BatchRun::maybeFinish()
     m_summary.written = count(Phase::Written);
     m_summary.failed = count(Phase::Failed);
     m_summary.notStarted = count(Phase::Queued);
+    m_summary.skipped = count(Phase::Skipped);
     for (int index = 0; index < m_summary.total; ++index) {
         if (phaseOf(index) != Phase::Queued)
             continue;

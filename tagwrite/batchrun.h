@@ -38,6 +38,9 @@ struct BatchRequest {
     QString value;
     QString outputFolder;
     bool keepDates = false; // each copy gets its source's modification time
+    // A file whose output name holds a file from before the run is skipped,
+    // not failed: a stopped run finishes where it stopped.
+    bool skipExisting = false;
 };
 
 struct FileResult {
@@ -45,9 +48,10 @@ struct FileResult {
     QString source;
     QString output;
     bool written = false;
-    bool started = true; // false: the run stopped before this file
-    QString reason;      // why not written
-    QString warning;     // ExifTool's warnings about a copy that was written
+    bool started = true;  // false: the run stopped before this file
+    QString reason;       // why not written; empty when skipped
+    QString warning;      // ExifTool's warnings about a copy that was written
+    bool skipped = false; // its output held a file from before the run
 };
 
 struct BatchSummary {
@@ -55,6 +59,7 @@ struct BatchSummary {
     int written = 0;
     int failed = 0;
     int notStarted = 0;
+    int skipped = 0; // left alone by skipExisting
     bool stopped = false;
     // Set when the run stopped itself: the output folder failed, or ExifTool
     // kept failing.
@@ -123,13 +128,16 @@ private:
     enum class RunPhase { Idle, Running, Ending };
     // Where a listed file is. A copy only ExifTool can read is Unchecked
     // until a worker is free to read it back.
-    enum class Phase : quint8 { Queued, Writing, Unchecked, ReadingBack, Written, Failed };
-    static constexpr int kPhases = 6;
+    enum class Phase : quint8 { Queued, Writing, Unchecked, ReadingBack, Written, Failed, Skipped };
+    static constexpr int kPhases = 7;
 
     struct FileRecord {
         Phase phase = Phase::Queued;
         // Its read-back together with others was lost: it goes alone.
         bool readAlone = false;
+        // A file before it of the same output name was written by this run:
+        // what stands there now is no file from before the run.
+        bool outputOurs = false;
     };
 
     struct Slot {
@@ -150,9 +158,10 @@ private:
     }
     bool hasWork(const Slot& slot) const;
     int commandSize() const;
-    QList<int> takeCommand(bool perProcess);
+    // The files of the next command, and each source's size, as looked at once.
+    QList<int> takeCommand(bool perProcess, QList<qint64>* sizes);
     QList<int> takeReadBacks(bool perProcess);
-    void startWrite(Slot& slot, const QList<int>& jobs);
+    void startWrite(Slot& slot, const QList<int>& jobs, const QList<qint64>& sizes);
     void startReadBack(Slot& slot, const QList<int>& jobs);
     void startWorker(int slot);
     Slot* slotOf(ToolWorker* worker);
@@ -169,6 +178,7 @@ private:
     void requeue(int job);
     void awaitReadBack(int job, bool alone);
     void settle(int job, bool written, const QString& reason, const QString& warning = {});
+    void skip(int job);
     void settle(int job, const CopyOutcome& outcome);
     void noteToolFailure(const QString& reason);
     void stopBecause(const QString& reason);
@@ -182,6 +192,7 @@ private:
     const TagOption* m_tag = nullptr;
     QString m_value;
     bool m_keepDates = false;
+    bool m_skipExisting = false;
     WritePlan m_plan;
     std::unique_ptr<StagingFolder> m_staging;
     std::unique_ptr<StagedCopies> m_copies; // uses m_staging

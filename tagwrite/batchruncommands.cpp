@@ -3,11 +3,12 @@
 
 #include "tagwrite/batchrun.h"
 
-#include "frame/fileops.h"
 #include "exiftool/toolfailures.h"
 #include "exiftool/toolmessages.h"
 #include "exiftool/toolworker.h"
+#include "frame/fileops.h"
 #include "tagwrite/failurereasons.h"
+#include "tagwrite/fileverdict.h"
 #include "tagwrite/readback.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
@@ -35,7 +36,7 @@ int BatchRun::commandSize() const
     return qBound(1, share, m_options.filesPerCommand);
 }
 
-QList<int> BatchRun::takeCommand(bool perProcess)
+QList<int> BatchRun::takeCommand(bool perProcess, QList<qint64>* sizes)
 {
     const int size = perProcess ? 1 : commandSize();
     QList<int> jobs;
@@ -52,11 +53,18 @@ QList<int> BatchRun::takeCommand(bool perProcess)
             break;
         moveTo(after, Phase::Writing);
         const WriteJob job = m_plan.jobs.at(after);
-        const QString reason = refusalBeforeWriting(job);
-        if (!reason.isEmpty()) {
-            settle(after, false, reason); // its queue's next comes later in list order
+        const FileLook look = lookAt(job);
+        // Its queue's next comes later in list order.
+        if (m_skipExisting && !m_files[size_t(after)].outputOurs && outputHoldsFile(job, look)) {
+            skip(after);
             continue;
         }
+        const QString reason = refusalBeforeWriting(job, look);
+        if (!reason.isEmpty()) {
+            settle(after, false, reason);
+            continue;
+        }
+        *sizes << look.source.status.size;
         jobs << after;
         if (job.alone)
             break;
@@ -121,25 +129,24 @@ void BatchRun::startCommands()
                 continue;
             }
         }
-        const QList<int> jobs = takeCommand(slot.perProcess);
+        QList<qint64> sizes;
+        const QList<int> jobs = takeCommand(slot.perProcess, &sizes);
         if (jobs.isEmpty() || !mayWrite()) {
             for (int job : jobs)
                 requeue(job);
             continue;
         }
-        startWrite(slot, jobs);
+        startWrite(slot, jobs, sizes);
     }
 }
 
-void BatchRun::startWrite(Slot& slot, const QList<int>& jobs)
+void BatchRun::startWrite(Slot& slot, const QList<int>& jobs, const QList<qint64>& sizes)
 {
     QStringList sources;
     ToolCommand command;
-    for (int index : jobs) {
-        const WriteJob job = m_plan.jobs.at(index);
-        sources << job.source;
-        command.fileLimits << std::chrono::milliseconds(
-            m_options.timeLimitMs(fileops::status(job.source).size));
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        sources << m_plan.jobs.at(jobs.at(k)).source;
+        command.fileLimits << std::chrono::milliseconds(m_options.timeLimitMs(sizes.at(k)));
     }
     const WriteJob first = m_plan.jobs.at(jobs.first());
     command.arguments =

@@ -3,6 +3,8 @@
 #include "frame/fileops.h"
 #include "frame/pathbytes.h"
 
+#include <QCoreApplication>
+
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <fcntl.h>
@@ -10,6 +12,19 @@
 #endif
 
 namespace bw {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(bw::CommandLine)
+};
+
+} // namespace
+
+QString modificationTimeNotSetWarning(const QString& why)
+{
+    return Text::tr("Its modification time could not be set: ") + why;
+}
 
 bool copyModificationTime(const QString& source, const QString& copy, QString* why)
 {
@@ -30,7 +45,8 @@ bool copyModificationTime(const QString& source, const QString& copy, QString* w
 #else
     const struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
 #endif
-    if (::utimensat(AT_FDCWD, pathbytes::encode(copy).constData(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::utimensat(AT_FDCWD, pathbytes::encode(copy).constData(), times, AT_SYMLINK_NOFOLLOW) !=
+        0) {
         if (why)
             *why = fileops::errorText(errno);
         return false;

@@ -11,4 +11,7 @@ namespace bw {
 // finely (Windows).
 bool copyModificationTime(const QString& source, const QString& copy, QString* why);
 
+// The warning of a copy written whose time could not be set, with the system's reason.
+QString modificationTimeNotSetWarning(const QString& why);
+
 } // namespace bw

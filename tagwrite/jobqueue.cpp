@@ -95,10 +95,12 @@ int JobQueue::takeNext(const std::function<bool(int)>& wanted, int after)
     return -1;
 }
 
-void JobQueue::finish(int job)
+int JobQueue::finish(int job)
 {
-    if (m_next[size_t(job)] >= 0)
-        m_ready.insert(m_next[size_t(job)]);
+    const int next = m_next[size_t(job)];
+    if (next >= 0)
+        m_ready.insert(next);
+    return next;
 }
 
 void JobQueue::putBack(int job)

@@ -19,8 +19,9 @@ public:
     // that `wanted` takes; -1 when there is none. Its queue then waits until
     // the file is finished or put back.
     int takeNext(const std::function<bool(int job)>& wanted, int after = -1);
-    // The file is settled: the next of its queue may go.
-    void finish(int job);
+    // The file is settled: the next of its queue may go. Answers that next
+    // file, or -1.
+    int finish(int job);
     // The file goes back, first of its queue, as if never taken.
     void putBack(int job);
 

@@ -1,15 +1,15 @@
 #include "tagwrite/preflight.h"
 
+#include "exiftool/exiftoollocator.h"
 #include "frame/fileops.h"
 #include "frame/pathbytes.h"
 #include "frame/pathtext.h"
+#include "tagtable/tagtable.h"
 #include "tagwrite/batchrun.h"
-#include "exiftool/exiftoollocator.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
-#include "tagtable/tagtable.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -62,21 +62,6 @@ QString valueProblem(const TagOption& tag, const QString& value)
         .arg(value, QLatin1String(tag.label));
 }
 
-QString predictedProblem(const WriteJob& job)
-{
-    const QString refusal = refusalBeforeWriting(job);
-    if (!refusal.isEmpty())
-        return refusal;
-    const fileops::Status source = fileops::status(job.source);
-    if (!source.exists)
-        return fileops::errorText(source.error) + QLatin1Char('.');
-    QFile probe;
-    QString why;
-    if (!fileops::openForReading(probe, job.source, &why))
-        return Text::tr("It cannot be read: %1.").arg(why);
-    return {};
-}
-
 QString folderProblem(const QString& folder)
 {
 #ifdef Q_OS_WIN
@@ -95,7 +80,8 @@ QString folderProblem(const QString& folder)
             return {};
         }
         if (status.error != ENOENT)
-            return outputFolderProblem(pathbytes::displayed(path), fileops::errorText(status.error));
+            return outputFolderProblem(pathbytes::displayed(path),
+                                       fileops::errorText(status.error));
         const qsizetype cut = path.lastIndexOf(pathtext::separator());
         if (cut <= 0)
             return {};

@@ -36,10 +36,6 @@ Preflight checkRequest(const BatchRequest& request, const QString& program,
 std::unique_ptr<StagingFolder> prepareOutputFolder(const QString& folder, int* leftoversRemoved,
                                                    QString* problem);
 
-// What a dry run foresees of one file, without ExifTool: the reason the run
-// would refuse it before asking ExifTool (see refusalBeforeWriting), or that
-// ExifTool would give for a source missing or unreadable; empty otherwise.
-QString predictedProblem(const WriteJob& job);
 // Why the run could not make or write into this folder; empty when it could.
 QString folderProblem(const QString& folder);
 

@@ -49,44 +49,6 @@ QString StagedCopies::stagedPath(const WriteJob& job) const
     return m_staging.path() + pathtext::separator() + job.stagedName;
 }
 
-QString refusalBeforeWriting(const WriteJob& job)
-{
-    if (!job.refusal.isEmpty())
-        return job.refusal;
-    const fileops::Status source = fileops::status(job.source);
-    // ExifTool would say nothing of a path the system cannot take.
-    for (const int error : {source.error, fileops::linkStatus(job.output).error}) {
-        if (error == ENAMETOOLONG)
-            return fileops::errorText(error) + QLatin1Char('.');
-    }
-    if (source.isDir)
-        return notAFileReason();
-    // A pipe, device or socket would stall ExifTool's batch (and /dev/stdin
-    // is ExifTool's own command pipe): only regular files are handed over.
-    if (source.exists && !source.isFile)
-        return notARegularFileReason();
-    // ExifTool would write into a folder of that name, or through a link.
-    if (fileops::nameTaken(job.output))
-        return alreadyExistsReason(pathbytes::displayed(job.output),
-                                   pathbytes::displayed(job.source),
-                                   fileops::status(job.output).exists &&
-                                       QDir::cleanPath(job.output) == QDir::cleanPath(job.source));
-    // Names that came through a decoding that loses bytes (a file dialog)
-    // hold U+FFFD: the file meant may be another than the one of that name.
-    if (job.source.contains(QChar::ReplacementCharacter)) {
-        const QString folder = job.source.left(job.source.size() - job.name.size());
-        int alike = 0;
-        for (const QString& name : fileops::entryNames(folder))
-            alike += pathbytes::displayed(name) == job.name ? 1 : 0;
-        if (alike > 1 || (alike == 1 && !source.exists))
-            return notValidTextReason();
-    }
-    // Arguments of a process are passed in Qt's own encoding, which is not exact.
-    if (job.ownProcess && !pathbytes::isValidText(job.source))
-        return notValidTextReason();
-    return {};
-}
-
 CopyOutcome StagedCopies::finishWritten(const WriteJob& job, const QStringList& errors,
                                         const QStringList& said, const QStringList& warnings,
                                         int status) const

@@ -25,10 +25,6 @@ struct CopyOutcome {
     QString warning;
 };
 
-// Why the file cannot go to ExifTool at all; empty when it can. The run asks
-// it of every file it takes, the dry run of every file it lists.
-QString refusalBeforeWriting(const WriteJob& job);
-
 class StagedCopies {
 public:
     StagedCopies(const StagingFolder& staging, const WritePlan& plan, const TagOption& tag,

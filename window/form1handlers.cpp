@@ -3,20 +3,23 @@
 // dialog seam, calls a plain operation of the list filler or the batch
 // controller, and turns what that reports into a box.
 
-#include "window/dialogs.h"
-#include "window/form1.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/listfiller.h"
 #include "frame/errorreport.h"
 #include "frame/pathbytes.h"
 #include "frame/pathtext.h"
-#include "window/pickfolder.h"
-#include "filelist/filelistmodel.h"
-#include "filelist/listfiller.h"
 #include "tagwrite/batchcontroller.h"
 #include "tagwrite/batchreport.h"
+#include "tagwrite/fileverdict.h"
 #include "tagwrite/preflight.h"
 #include "ui_form1.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
+#include "window/pickfolder.h"
 
 #include <QDir>
+
+#include <climits>
 
 namespace bw {
 
@@ -119,6 +122,28 @@ void Form1::PushButton3_Click()
             message(mistake, Dialogs::Icon::Warning);
     });
     if (!mistake.isEmpty())
+        return;
+
+    // A stopped run is finished by running it again: what it already wrote
+    // is skipped, at the user's word, never counted as failed.
+    bool cancelled = false;
+    trap.step(164, [&] {
+        const qsizetype held = outputsHeld(request.rows, request.outputFolder);
+        if (held == 0)
+            return;
+        const QString text =
+            held == 1
+                ? tr("1 listed file already has a file of its name in the output folder, "
+                     "perhaps from a run that was stopped.\n\nSkip it and write the rest? "
+                     "(No: nothing is written.)")
+                : tr("%n listed files already have a file of their name in the output folder, "
+                     "perhaps from a run that was stopped.\n\nSkip them and write the rest? "
+                     "(No: nothing is written.)",
+                     nullptr, int(qMin<qsizetype>(held, INT_MAX)));
+        request.skipExisting = true;
+        cancelled = !m_services.dialogs->askYesNo(this, QLatin1String(kAppTitle), text);
+    });
+    if (cancelled)
         return;
 
     // A value the tag cannot hold, ExifTool and the output folder are checked

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,7 +242,8 @@ void TestBatchRun::failuresKeepExifToolsWords()
     QVERIFY(reasons.value(existing).contains("already exists"));
     QVERIFY(reasons.value(second).contains("already exists"));
     QVERIFY(reasons.value(folder).contains("folder"));
-    QVERIFY2(reasons.value(missing).startsWith("Error"), qPrintable(reasons.value(missing)));
+    // Refused before ExifTool is asked, in the system's words.
+    QCOMPARE(reasons.value(missing), fileops::errorText(ENOENT) + '.');
     QVERIFY(!reasons.contains(good) && !reasons.contains(first));
 
     QCOMPARE(readBytes(m_out + "/existing.jpg"), QByteArray("keep me"));

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <set>
+
+// The dry run: what a run of the same request would do with each file,
+// without ExifTool and without writing anything. It plans the rows as the
+// run plans them and asks each file the run's own questions (see
+// fileverdict.h), with the run's output identity: the exact output path,
+// compared as the file system compares names.
+namespace bw {
+
+struct FilePrediction {
+    enum class Verdict { Writes, Skipped, Fails };
+    Verdict verdict = Verdict::Writes;
+    QString source;
+    QString output;
+    QString reason; // why it fails
+};
+
+class RunPrediction {
+public:
+    RunPrediction(QString outputFolder, QString keepFoldersBase, bool skipExisting);
+
+    // The next rows of the list, in list order, each file's prediction given
+    // to `sink` as it is made: lists too long to keep go a folder at a time.
+    void predict(const QStringList& rows, const std::function<void(const FilePrediction&)>& sink);
+
+    bool anyFails() const { return m_anyFails; }
+
+private:
+    QString m_outputFolder;
+    QString m_keepFoldersBase;
+    bool m_skipExisting;
+    bool m_anyFails = false;
+    std::set<QString> m_outputs;          // of the files before, that the run writes
+    std::map<QString, QString> m_folders; // each output's folder: why it cannot take copies
+};
+
+} // namespace bw
