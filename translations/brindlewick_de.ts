@@ -251,6 +251,12 @@ Die Details nennen jede fehlgeschlagene Datei und den Grund von ExifTool.</trans
             <numerusform>%n nicht begonnen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>
+%1 skipped: the output folder held a file of each name already.</source>
+        <translation>
+%1 übersprungen: Im Zielordner lag bereits eine Datei jedes Namens.</translation>
+    </message>
 </context>
 <context>
     <name>bw::BatchRun</name>
@@ -264,10 +270,6 @@ Die Details nennen jede fehlgeschlagene Datei und den Grund von ExifTool.</trans
     <message>
         <source>brindlewick: standard output could not be written: %1.</source>
         <translation>brindlewick: Die Standardausgabe konnte nicht geschrieben werden: %1.</translation>
-    </message>
-    <message>
-        <source>Skipped: the output folder holds a file of its name already.</source>
-        <translation>Übersprungen: Im Zielordner liegt bereits eine Datei ihres Namens.</translation>
     </message>
     <message>
         <source>No files to change: the folders named hold no matching files.</source>
@@ -869,6 +871,27 @@ Everything else was added. To add these too, make sure you may read them, then a
         <translation>
 
 Alles andere wurde hinzugefügt. Um auch diese hinzuzufügen, sorgen Sie dafür, dass Sie sie lesen dürfen, und fügen Sie sie erneut hinzu.</translation>
+    </message>
+    <message>
+        <source>1 listed file already has a file of its name in the output folder, perhaps from a run that was stopped.
+
+Skip it and write the rest? (No: nothing is written.)</source>
+        <translation>Für 1 Datei der Liste liegt bereits eine Datei ihres Namens im Zielordner, vielleicht von einem angehaltenen Lauf.
+
+Diese überspringen und die übrigen schreiben? (Nein: Es wird nichts geschrieben.)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n listed files already have a file of their name in the output folder, perhaps from a run that was stopped.
+
+Skip them and write the rest? (No: nothing is written.)</source>
+        <translation>
+            <numerusform>Für %n Datei der Liste liegt bereits eine Datei ihres Namens im Zielordner, vielleicht von einem angehaltenen Lauf.
+
+Diese überspringen und die übrigen schreiben? (Nein: Es wird nichts geschrieben.)</numerusform>
+            <numerusform>Für %n Dateien der Liste liegt bereits eine Datei ihres Namens im Zielordner, vielleicht von einem angehaltenen Lauf.
+
+Diese überspringen und die übrigen schreiben? (Nein: Es wird nichts geschrieben.)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
