@@ -1,15 +1,15 @@
-#include "window/dialogs.h"
-#include "window/form1.h"
-#include "frame/errorreport.h"
-#include "frame/stopsignals.h"
 #include "filelist/filelistmodel.h"
 #include "filelistwidgets/filelistview.h"
+#include "frame/errorreport.h"
+#include "frame/stopsignals.h"
 #include "tagwrite/batchcontroller.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/fileaccess.h"
 #include "tests/support/originals.h"
 #include "tests/support/testwindow.h"
 #include "tests/support/toolfixtures.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -48,6 +48,8 @@ private slots:
     void aSignalEndsTheWindowAsClosingDoes();
     void folderThatCannotTakeCopiesStartsNothing();
     void dateThatIsNotOneStartsNothing();
+    void stoppedRunRerunSkipsWhatItWrote_data();
+    void stoppedRunRerunSkipsWhatItWrote();
     void stepNumbersInTheErrorReport_data();
     void stepNumbersInTheErrorReport();
 
@@ -139,7 +141,8 @@ void TestBatchController::emptyOrRelativeOutputFolderStartsNothing()
         text2()->setText(folder);
         button()->click();
         QCOMPARE(m_window->dialogs.shown.size(), 1);
-        QVERIFY2(m_window->dialogs.lastMessage().contains("folder"), qPrintable(m_window->dialogs.lastMessage()));
+        QVERIFY2(m_window->dialogs.lastMessage().contains("folder"),
+                 qPrintable(m_window->dialogs.lastMessage()));
         QVERIFY(!m_window->form->batch()->isRunning());
         QCOMPARE(button()->text(), QString("Start Changing"));
     }
@@ -261,8 +264,10 @@ void TestBatchController::buttonStopsARunningRun()
     const auto summary = finished.first().first().value<BatchSummary>();
     QVERIFY(summary.stopped);
     QVERIFY(summary.notStarted > 0);
-    QVERIFY2(m_window->dialogs.lastMessage().startsWith("Stopped."), qPrintable(m_window->dialogs.lastMessage()));
-    QVERIFY(m_window->dialogs.lastMessage().contains(QString("%1 not started").arg(summary.notStarted)));
+    QVERIFY2(m_window->dialogs.lastMessage().startsWith("Stopped."),
+             qPrintable(m_window->dialogs.lastMessage()));
+    QVERIFY(m_window->dialogs.lastMessage().contains(
+        QString("%1 not started").arg(summary.notStarted)));
     QCOMPARE(button()->text(), QString("Start Changing"));
     QCOMPARE(int(QDir(m_out).entryList(QDir::Files).size()), summary.written);
     BW_VERIFY_ORIGINALS(m_originals);
@@ -299,9 +304,8 @@ void TestBatchController::closingTheWindowMidRunLeavesNothingBehind()
     button()->click();
     QVERIFY(m_window->form->batch()->isRunning());
     // f0.jpg is written, and half of the other copy.
-    QTRY_VERIFY_WITH_TIMEOUT(folderEntries(m_out).contains("f0.jpg")
-                                 && stagedCopies(m_out).size() == 1,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        folderEntries(m_out).contains("f0.jpg") && stagedCopies(m_out).size() == 1, 10000);
 
     m_window->form->close();
     m_window->form.reset();
@@ -342,12 +346,12 @@ void TestBatchController::folderThatCannotTakeCopiesStartsNothing()
         const WithoutAccessOverride asAUser;
         button()->click();
     }
-    QFile::setPermissions(m_out, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                     | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_out,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(m_window->dialogs.messages().size(), 1);
     const QString text = m_window->dialogs.lastMessage();
-    QVERIFY2(text.contains(m_out) && text.contains("Permission denied")
-                 && text.contains("Save Results To This Folder"),
+    QVERIFY2(text.contains(m_out) && text.contains("Permission denied") &&
+                 text.contains("Save Results To This Folder"),
              qPrintable(text));
     QVERIFY(!m_window->form->batch()->isRunning());
     QCOMPARE(folderEntries(m_out), QStringList());
@@ -365,6 +369,54 @@ void TestBatchController::dateThatIsNotOneStartsNothing()
     QCOMPARE(m_window->dialogs.shown.first().icon, Dialogs::Icon::Warning);
     QVERIFY(!m_window->form->batch()->isRunning());
     QVERIFY(!QFileInfo::exists(m_out));
+}
+
+void TestBatchController::stoppedRunRerunSkipsWhatItWrote_data()
+{
+    QTest::addColumn<bool>("skip");
+    QTest::newRow("skipped at the user's word") << true;
+    QTest::newRow("cancelled, nothing written") << false;
+}
+
+void TestBatchController::stoppedRunRerunSkipsWhatItWrote()
+{
+    QFETCH(bool, skip);
+    addFiles(5);
+    combo()->setCurrentText("Title");
+    text1()->setPlainText("Resumed");
+    // The first run is stopped as soon as a copy is written.
+    QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
+    QSignalSpy progress(m_window->form->batch(), &BatchController::progressChanged);
+    button()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().first().toInt() > 0, 30000);
+    button()->click();
+    QVERIFY(finished.wait(30000));
+    const BatchSummary first = finished.first().first().value<BatchSummary>();
+    QVERIFY(first.written > 0);
+    const QStringList written = folderEntries(m_out);
+
+    m_window->dialogs.yesNoAnswers = {skip};
+    const int shownBefore = int(m_window->dialogs.shown.size());
+    const BatchSummary second = skip ? clickAndWait() : BatchSummary{};
+    if (!skip)
+        button()->click();
+    const FakeDialogs::Shown question = m_window->dialogs.shown.at(shownBefore);
+    QCOMPARE(question.kind, QString("question"));
+    QVERIFY2(question.text.contains(QString::number(first.written)), qPrintable(question.text));
+    if (!skip) {
+        QVERIFY(!m_window->form->batch()->isRunning());
+        QCOMPARE(m_window->dialogs.shown.size(), shownBefore + 1);
+        QCOMPARE(folderEntries(m_out), written);
+        return;
+    }
+    QCOMPARE(second.skipped, first.written);
+    QCOMPARE(second.written, 5 - first.written);
+    QCOMPARE(second.failed, 0);
+    const QString text = m_window->dialogs.messages().last().text;
+    QVERIFY2(!text.contains("failed") && text.contains("skipped"), qPrintable(text));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(readTag(m_out + QString("/f%1.jpg").arg(i), "XPTitle"), QString("Resumed"));
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchController::stepNumbersInTheErrorReport_data()
