@@ -151,7 +151,7 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
 {
     const int total = int(rows.size());
     BatchRequest request{rows,
-                         QLatin1String(options.tag->label),
+                         QLatin1String(options.tag->key),
                          options.value,
                          options.output,
                          options.keepDates,

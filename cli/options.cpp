@@ -51,10 +51,10 @@ QString tagList(bool tsv)
 {
     QString text;
     for (const TagOption& option : tagOptions())
-        text += tsv ? QLatin1String(option.label) + QLatin1Char('\t') + QLatin1String(option.tag) +
+        text += tsv ? QLatin1String(option.key) + QLatin1Char('\t') + QLatin1String(option.tag) +
                           QLatin1Char('\n')
                     : QStringLiteral("  %1 %2\n")
-                          .arg(QLatin1String(option.label), -27)
+                          .arg(QLatin1String(option.key), -27)
                           .arg(QLatin1String(option.tag));
     return text;
 }

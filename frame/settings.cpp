@@ -67,15 +67,15 @@ void Settings::write(const char* key, const QString& value)
         m_problem = cannotWrite(m_store.fileName());
 }
 
-QString Settings::tagLabel() const
+QString Settings::tagKey() const
 {
-    const QString label = text(kCombo);
-    return findTagOption(label) ? label : QLatin1String(kComboDefault);
+    const QString key = text(kCombo);
+    return findTagOption(key) ? key : QLatin1String(kComboDefault);
 }
 
-void Settings::setTagLabel(const QString& label)
+void Settings::setTagKey(const QString& key)
 {
-    write(kCombo, label);
+    write(kCombo, key);
 }
 
 QString Settings::outputFolder() const

@@ -18,8 +18,8 @@ public:
 
     // The tag chosen last (key "Combo"): a label of the tag table; "Title"
     // when missing or no label.
-    QString tagLabel() const;
-    void setTagLabel(const QString& label);
+    QString tagKey() const;
+    void setTagKey(const QString& key);
 
     // The output folder text as it was typed (key "Text2"); the desktop
     // folder with one trailing separator when missing.

@@ -1,5 +1,7 @@
 #include "tagtable/tagtable.h"
 
+#include <QCoreApplication>
+
 namespace bw {
 
 const TagTable& tagOptions()
@@ -7,47 +9,56 @@ const TagTable& tagOptions()
     // "Date and Time Taken" writes ModifyDate, not the capture date: three
     // date rows, three different tags.
     static const TagTable table{{
-        {"Title", "XPTitle", "Windows title field", TagIfd::Ifd0, 0x9C9B, TagStorage::Utf16Le, false},
-        {"Subject", "XPSubject", "Windows subject field", TagIfd::Ifd0, 0x9C9F, TagStorage::Utf16Le,
-         false},
-        {"Keywords", "XPKeywords", "Windows keywords field", TagIfd::Ifd0, 0x9C9E,
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Title"), "XPTitle", TagIfd::Ifd0, 0x9C9B,
          TagStorage::Utf16Le, false},
-        {"Author", "XPAuthor", "Windows author field", TagIfd::Ifd0, 0x9C9D, TagStorage::Utf16Le,
-         false},
-        {"Comment", "XPComment", "Windows comment field", TagIfd::Ifd0, 0x9C9C, TagStorage::Utf16Le,
-         false},
-        {"Image Description", "ImageDescription", "EXIF image description", TagIfd::Ifd0, 0x010E,
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Subject"), "XPSubject", TagIfd::Ifd0, 0x9C9F,
+         TagStorage::Utf16Le, false},
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Keywords"), "XPKeywords", TagIfd::Ifd0, 0x9C9E,
+         TagStorage::Utf16Le, false},
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Author"), "XPAuthor", TagIfd::Ifd0, 0x9C9D,
+         TagStorage::Utf16Le, false},
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Comment"), "XPComment", TagIfd::Ifd0, 0x9C9C,
+         TagStorage::Utf16Le, false},
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Image Description"), "ImageDescription", TagIfd::Ifd0,
+         0x010E, TagStorage::Utf8, false},
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Equipment Make"), "Make", TagIfd::Ifd0, 0x010F,
          TagStorage::Utf8, false},
-        {"Equipment Make", "Make", "EXIF camera maker", TagIfd::Ifd0, 0x010F, TagStorage::Utf8,
-         false},
-        {"Camera Model", "Model", "EXIF camera model", TagIfd::Ifd0, 0x0110, TagStorage::Utf8, false},
-        {"Software", "Software", "EXIF software", TagIfd::Ifd0, 0x0131, TagStorage::Utf8, false},
-        {"Artist", "Artist", "EXIF artist", TagIfd::Ifd0, 0x013B, TagStorage::Utf8, false},
-        {"Date and Time Taken", "ModifyDate", "EXIF date and time (ModifyDate)", TagIfd::Ifd0,
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Camera Model"), "Model", TagIfd::Ifd0, 0x0110,
+         TagStorage::Utf8, false},
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Software"), "Software", TagIfd::Ifd0, 0x0131,
+         TagStorage::Utf8, false},
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Artist"), "Artist", TagIfd::Ifd0, 0x013B,
+         TagStorage::Utf8, false},
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Date and Time Taken"), "ModifyDate", TagIfd::Ifd0,
          0x0132, TagStorage::Utf8, true},
-        {"Date and Time (original)", "DateTimeOriginal", "EXIF date and time of capture",
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Date and Time (original)"), "DateTimeOriginal",
          TagIfd::ExifIfd, 0x9003, TagStorage::Utf8, true},
-        {"Date and Time (digitized)", "CreateDate", "EXIF digitized date and time (CreateDate)",
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Date and Time (digitized)"), "CreateDate",
          TagIfd::ExifIfd, 0x9004, TagStorage::Utf8, true},
     }};
     return table;
 }
 
-const TagOption* findTagOption(const QString& label)
+const TagOption* findTagOption(const QString& key)
 {
     for (const TagOption& option : tagOptions()) {
-        if (label == QLatin1String(option.label))
+        if (key == QLatin1String(option.key))
             return &option;
     }
     return nullptr;
 }
 
-QStringList tagLabels()
+QString tagLabel(const TagOption& option)
 {
-    QStringList labels;
+    return QCoreApplication::translate("bw::TagTable", option.key);
+}
+
+QStringList tagKeys()
+{
+    QStringList keys;
     for (const TagOption& option : tagOptions())
-        labels << QLatin1String(option.label);
-    return labels;
+        keys << QLatin1String(option.key);
+    return keys;
 }
 
 QString tagArgument(const TagOption& option, const QString& value)

@@ -7,8 +7,9 @@
 #include <array>
 
 // The thirteen tags the program can write, with every fact the program needs
-// of each: the label the user picks, the ExifTool tag name it writes, what
-// that field is, where the EXIF holds it and how it is stored there.
+// of each: the key that settings, scripts and the command line name it by,
+// the ExifTool tag name it writes, where the EXIF holds it and how it is
+// stored there. The label the user reads is the key translated.
 namespace bw {
 
 enum class TagIfd { Ifd0, ExifIfd };
@@ -16,9 +17,8 @@ enum class TagIfd { Ifd0, ExifIfd };
 enum class TagStorage { Utf8, Utf16Le };
 
 struct TagOption {
-    const char* label;
+    const char* key; // English, never translated: "Title", "Date and Time Taken", ...
     const char* tag;
-    const char* field;
     TagIfd ifd;
     quint16 id;
     TagStorage storage;
@@ -30,11 +30,14 @@ using TagTable = std::array<TagOption, 13>;
 
 const TagTable& tagOptions();
 
-// The row whose label equals the text exactly (case counts); null when none.
-const TagOption* findTagOption(const QString& label);
+// The row whose key equals the text exactly (case counts); null when none.
+const TagOption* findTagOption(const QString& key);
 
-// The labels in table order, as the tag drop-down shows them.
-QStringList tagLabels();
+// The label shown for the tag, in the user's language.
+QString tagLabel(const TagOption& option);
+
+// The keys in table order.
+QStringList tagKeys();
 
 // The tag assignment as one argument: "-XPTitle=" + value, value verbatim.
 QString tagArgument(const TagOption& option, const QString& value);

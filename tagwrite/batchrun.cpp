@@ -67,7 +67,7 @@ Preflight BatchRun::start(const BatchRequest& request)
     }
 
     m_program = check.program;
-    m_tag = findTagOption(request.tagLabel);
+    m_tag = findTagOption(request.tagKey);
     m_value = request.value;
     m_keepDates = request.keepDates;
     m_skipExisting = request.skipExisting;

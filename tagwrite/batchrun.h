@@ -34,7 +34,7 @@ struct ToolReply;
 // What a run works on, taken when it starts.
 struct BatchRequest {
     QStringList rows;
-    QString tagLabel;
+    QString tagKey; // the tag by its key (see tagtable.h)
     QString value;
     QString outputFolder;
     bool keepDates = false; // each copy gets its source's modification time

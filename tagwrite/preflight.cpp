@@ -59,7 +59,7 @@ QString valueProblem(const TagOption& tag, const QString& value)
     return Text::tr("\"%1\" is not a date and time that %2 can hold. Type it as "
                     "YYYY:MM:DD HH:MM:SS, for example 2013:11:07 14:30:00, with a real "
                     "date and time.")
-        .arg(value, QLatin1String(tag.label));
+        .arg(value, tagLabel(tag));
 }
 
 QString folderProblem(const QString& folder)
@@ -94,11 +94,11 @@ Preflight checkRequest(const BatchRequest& request, const QString& program,
                        const QString& programFolder)
 {
     Preflight result;
-    const TagOption* tag = findTagOption(request.tagLabel);
+    const TagOption* tag = findTagOption(request.tagKey);
     if (!tag) {
         result.problem = Preflight::Problem::UnknownTag;
         result.message =
-            Text::tr("The tag \"%1\" is not one of the thirteen tags.").arg(request.tagLabel);
+            Text::tr("The tag \"%1\" is not one of the thirteen tags.").arg(request.tagKey);
         return result;
     }
     result.message = valueProblem(*tag, request.value);

@@ -1018,6 +1018,61 @@ Mit &apos;brindlewick --help&apos; erfahren Sie, wie es benutzt wird.
     </message>
 </context>
 <context>
+    <name>bw::TagTable</name>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Betreff</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>Stichwörter</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Image Description</source>
+        <translation>Bildbeschreibung</translation>
+    </message>
+    <message>
+        <source>Equipment Make</source>
+        <translation>Kamerahersteller</translation>
+    </message>
+    <message>
+        <source>Camera Model</source>
+        <translation>Kameramodell</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Künstler</translation>
+    </message>
+    <message>
+        <source>Date and Time Taken</source>
+        <translation>Datum und Uhrzeit der Aufnahme</translation>
+    </message>
+    <message>
+        <source>Date and Time (original)</source>
+        <translation>Datum und Uhrzeit (Original)</translation>
+    </message>
+    <message>
+        <source>Date and Time (digitized)</source>
+        <translation>Datum und Uhrzeit (digitalisiert)</translation>
+    </message>
+</context>
+<context>
     <name>bw::WritePlan</name>
     <message>
         <source>It is not inside the folder of --keep-folders, &quot;%1&quot;, so it has no place under the output folder.</source>

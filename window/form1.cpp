@@ -1,21 +1,21 @@
 #include "window/form1.h"
 
-#include "window/accessiblecombo.h"
-#include "window/appearance.h"
-#include "window/dialogs.h"
-#include "frame/errorreport.h"
-#include "frame/helpers.h"
-#include "frame/settings.h"
-#include "window/pointerrules.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/listfiller.h"
 #include "filelistwidgets/filelistview.h"
+#include "frame/errorreport.h"
+#include "frame/helpers.h"
+#include "frame/settings.h"
 #include "splash/centerform.h"
 #include "splash/splash.h"
+#include "tagtable/tagtable.h"
 #include "tagwrite/batchcontroller.h"
 #include "tagwrite/batchrun.h"
-#include "tagtable/tagtable.h"
 #include "ui_form1.h"
+#include "window/accessiblecombo.h"
+#include "window/appearance.h"
+#include "window/dialogs.h"
+#include "window/pointerrules.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -112,10 +112,15 @@ void Form1::Form_Load()
     setWindowTitle(QLatin1String(kAppTitle));
     setWindowIcon(programIcon());
     ui->ListView1->setColumnWidth(0, kColumnWidth);
-    ui->Combo1->addItems(tagLabels());
-    ui->Combo1->setCurrentText(settings ? settings->tagLabel() : QStringLiteral("Title"));
+    // Each tag shown by its label, kept by its key: a choice stored in one
+    // language is found again in another.
+    for (const TagOption& option : tagOptions())
+        ui->Combo1->addItem(tagLabel(option), QLatin1String(option.key));
+    ui->Combo1->setCurrentIndex(
+        qMax(0, ui->Combo1->findData(settings ? settings->tagKey() : QStringLiteral("Title"))));
     // Connected only now, so that restoring the choice writes nothing.
-    connect(ui->Combo1, &QComboBox::currentTextChanged, this, &Form1::Combo1_Click);
+    connect(ui->Combo1, &QComboBox::currentIndexChanged, this,
+            [this] { Combo1_Click(ui->Combo1->currentData().toString()); });
     // Stored at once through Text2_Change, the desktop default of a first start included.
     ui->Text2->setText(settings ? settings->outputFolder() : GetDesktopFolder());
     ui->Text1->setFocus();
@@ -167,10 +172,10 @@ void Form1::message(const QString& text, Dialogs::Icon icon, const QString& deta
     m_services.dialogs->message(this, QLatin1String(kAppTitle), text, icon, details);
 }
 
-void Form1::Combo1_Click(const QString& label)
+void Form1::Combo1_Click(const QString& key)
 {
     if (m_services.settings)
-        m_services.settings->setTagLabel(label);
+        m_services.settings->setTagKey(key);
     noticeStoreProblem();
 }
 

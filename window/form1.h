@@ -80,7 +80,7 @@ private:
     void folderAdded(const QStringList& unreadableFolders);
     void tellUnreadable(const QStringList& folders);
 
-    void Combo1_Click(const QString& label);
+    void Combo1_Click(const QString& key);
     void Text2_Change(const QString& text);
 
     // The error trap of a click handler, reporting in the "Application Error" box.

@@ -107,7 +107,7 @@ void Form1::PushButton3_Click()
     // The run works on the list, tag, value and folder as they are now.
     BatchRequest request;
     if (!trap.test(102, [&] {
-            request = BatchRequest{m_files->paths(), ui->Combo1->currentText(),
+            request = BatchRequest{m_files->paths(), ui->Combo1->currentData().toString(),
                                    ui->Text1->toPlainText(), ui->Text2->text()};
             return !request.rows.isEmpty();
         })) {
@@ -155,7 +155,7 @@ void Form1::PushButton3_Click()
             check = m_batch->start(request, m_services.programFolder);
             if (check.problem == Preflight::Problem::UnknownTag)
                 throw StepFailure(
-                    tr("The tag \"%1\" is not one of the thirteen tags").arg(request.tagLabel));
+                    tr("The tag \"%1\" is not one of the thirteen tags").arg(request.tagKey));
         }))
         return;
     if (!check.ok()) {

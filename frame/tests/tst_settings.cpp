@@ -27,7 +27,7 @@ void TestSettings::emptyStoreGivesDefaultsAndWritesNothing()
     IsolatedStore store;
     Settings settings;
     QCOMPARE(QDir::toNativeSeparators(settings.fileName()), QDir::toNativeSeparators(store.file()));
-    QCOMPARE(settings.tagLabel(), QString("Title"));
+    QCOMPARE(settings.tagKey(), QString("Title"));
     QCOMPARE(settings.outputFolder(), GetDesktopFolder());
     QVERIFY(settings.outputFolder().endsWith(QDir::separator()));
     QCOMPARE(settings.splashSwitchedOff(), 0.0);
@@ -43,7 +43,7 @@ void TestSettings::eachWriteIsOnDiskAtOnce()
     QCOMPARE(store.stored("Text2").value_or("<none>"), QString("/p"));
     settings.setOutputFolder("/ph");
     QCOMPARE(store.stored("Text2").value_or("<none>"), QString("/ph"));
-    settings.setTagLabel("Artist");
+    settings.setTagKey("Artist");
     QCOMPARE(store.stored("Combo").value_or("<none>"), QString("Artist"));
     settings.setSplashSwitchedOff(1);
     QCOMPARE(store.stored("ShowAgain").value_or("<none>"), QString("1"));
@@ -82,7 +82,7 @@ void TestSettings::storedValuesComeBack()
     IsolatedStore store;
     store.writeFile("[Brindlewick]\n" + section);
     Settings settings;
-    QTEST(settings.tagLabel(), "combo");
+    QTEST(settings.tagKey(), "combo");
     QTEST(settings.outputFolder(), "text2");
     QTEST(settings.splashSwitchedOff(), "showAgain");
     QVERIFY(settings.problem().isEmpty());
@@ -107,7 +107,7 @@ void TestSettings::damagedFileGivesWhatItCanWithoutComplaint()
                                "ShowAgain=abc\n=x\n[bad\n")
                     + QByteArray(300, '\xff'));
     Settings settings;
-    QCOMPARE(settings.tagLabel(), QString("Artist"));
+    QCOMPARE(settings.tagKey(), QString("Artist"));
     QCOMPARE(settings.splashSwitchedOff(), 0.0);
     QCOMPARE(settings.outputFolder(), GetDesktopFolder());
     settings.setOutputFolder("/out/");
@@ -122,7 +122,7 @@ void TestSettings::unreadableStoreFallsBackToDefaultsAndSaysSoOnce()
     // also for a user who may read every file.
     QVERIFY(QDir().mkpath(store.file()));
     Settings settings;
-    QCOMPARE(settings.tagLabel(), QString("Title"));
+    QCOMPARE(settings.tagKey(), QString("Title"));
     QCOMPARE(settings.outputFolder(), GetDesktopFolder());
     QCOMPARE(settings.splashSwitchedOff(), 0.0);
     const QString problem = settings.problem();
@@ -130,7 +130,7 @@ void TestSettings::unreadableStoreFallsBackToDefaultsAndSaysSoOnce()
     QVERIFY(problem.contains(QDir::toNativeSeparators(store.file()))
             || problem.contains(store.file()));
     settings.setOutputFolder("/out/");
-    settings.setTagLabel("Artist");
+    settings.setTagKey("Artist");
     QCOMPARE(settings.problem(), problem);
 }
 
@@ -139,7 +139,7 @@ void TestSettings::storeThatCannotBeWrittenSaysSoOnce()
     IsolatedStore store;
     store.writeFile("[Brindlewick]\nCombo=Artist\n");
     Settings settings;
-    QCOMPARE(settings.tagLabel(), QString("Artist"));
+    QCOMPARE(settings.tagKey(), QString("Artist"));
     QVERIFY(settings.problem().isEmpty());
 
     // The store goes away under the program's feet.
@@ -150,7 +150,7 @@ void TestSettings::storeThatCannotBeWrittenSaysSoOnce()
     QVERIFY(problem.contains("cannot save its settings"));
     settings.setOutputFolder("/ou");
     QCOMPARE(settings.problem(), problem);
-    QCOMPARE(settings.tagLabel(), QString("Artist")); // what was read stays usable
+    QCOMPARE(settings.tagKey(), QString("Artist")); // what was read stays usable
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -39,7 +39,7 @@ void TestTagTable::labelsPairWithTheirTags()
     QFETCH(QString, label);
     QFETCH(QString, tag);
     const int position = QString(QTest::currentDataTag()).toInt();
-    QCOMPARE(tagLabels().at(position - 1), label);
+    QCOMPARE(tagKeys().at(position - 1), label);
     const TagOption* option = findTagOption(label);
     QVERIFY(option);
     QCOMPARE(QString(option->tag), tag);
@@ -47,7 +47,7 @@ void TestTagTable::labelsPairWithTheirTags()
 
 void TestTagTable::lookupIsExact()
 {
-    const QStringList labels = tagLabels();
+    const QStringList labels = tagKeys();
     QCOMPARE(labels.size(), 13);
     QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), 13);
     QVERIFY(!findTagOption("title"));

@@ -146,7 +146,7 @@ void TestCopyCheck::everyTagIsFoundWhereExifToolWritesIt_data()
 {
     QTest::addColumn<QString>("label");
     for (const TagOption& option : tagOptions())
-        QTest::newRow(option.tag) << QString(option.label);
+        QTest::newRow(option.tag) << QString(option.key);
 }
 
 // The table's place, storage and date flag of each tag against what the real
