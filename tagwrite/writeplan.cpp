@@ -108,7 +108,6 @@ WriteJob WriteJobs::at(qsizetype index) const
     job.name = name(index);
     job.source = absolutePath(m_rows.at(index), m_currentFolder);
     job.output = m_outputDirectory + job.name;
-    job.groupKey = groupKeyOf(job.output);
     if (!m_base.isEmpty()) {
         const QString under = pathUnderBase(job.source, m_base);
         if (under.isEmpty())

@@ -26,9 +26,6 @@ struct WriteJob {
     // our own, which then travels alone with its own -o.
     QString stagedName;
     bool alone = false;
-    // Equal for outputs that a file system may take for one file: the same
-    // path in any letter case.
-    QString groupKey;
     // A path with a line break cannot travel as a line of a session's stream.
     bool ownProcess = false;
     // Why the file cannot be written at all (a source outside the kept
@@ -49,6 +46,9 @@ public:
     // What at() would say, without making the rest of the job.
     bool ownProcess(qsizetype index) const { return m_flags[size_t(index)] & kOwnProcess; }
     bool alone(qsizetype index) const { return m_flags[size_t(index)] & kAlone; }
+    // Equal for files whose copies a file system may take for one: the same
+    // name in the staging folder in any letter case. Files of one key go
+    // one after another.
     QString groupKey(qsizetype index) const;
 
     class const_iterator {

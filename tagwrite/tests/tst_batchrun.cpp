@@ -352,8 +352,8 @@ void TestBatchRun::outputsDifferingOnlyInCaseShareAQueue()
 {
     // Some file systems (a memory card's) take these for one name on any platform.
     const WritePlan plan = planWrite({"/p/one/A.JPG", "/p/two/a.jpg", "/p/three/b.jpg"}, "/out");
-    QCOMPARE(plan.jobs[0].groupKey, plan.jobs[1].groupKey);
-    QVERIFY(plan.jobs[0].groupKey != plan.jobs[2].groupKey);
+    QCOMPARE(plan.jobs.groupKey(0), plan.jobs.groupKey(1));
+    QVERIFY(plan.jobs.groupKey(0) != plan.jobs.groupKey(2));
 }
 
 void TestBatchRun::missingToolStopsTheRunWithOneMessage()
