@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -25,10 +26,8 @@ Status status(const QString& path);
 // The entry itself: a link, even one that points nowhere, exists.
 Status linkStatus(const QString& path);
 
-// A listed file as a run takes it, looked at once: opened for reading and
-// asked through that handle what it is, so that one look tells whether it
-// is there, what it is and whether it can be read. A name that cannot be
-// opened is looked up once more only to tell what stands there.
+// A listed file as a run takes it, looked at once: what it is, and whether
+// its permission bits let this user read it (root reads everything).
 struct Examined {
     Status status;     // with links followed
     int readError = 0; // why it cannot be read; 0 when it can (or is missing: see status.error)
@@ -57,6 +56,12 @@ bool removeFile(const QString& path);
 
 // The names in a folder, exact (see pathbytes.h); empty when it cannot be read.
 QStringList entryNames(const QString& folder);
+
+// The entries of a folder by name, each with what the listing says it is,
+// without a look at each: a name whose kind the file system does not tell
+// is Unknown. Empty, with *listed false, when the folder cannot be read.
+enum class EntryKind : quint8 { File, Dir, Link, Other, Unknown };
+QHash<QString, EntryKind> entryKinds(const QString& folder, bool* listed = nullptr);
 
 // The system's words for an error number.
 QString errorText(int error);

@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace bw::fileops {
 
 namespace {
@@ -48,26 +51,30 @@ Status linkStatus(const QString& path)
 
 Examined examine(const QString& path)
 {
-    const QByteArray name = pathbytes::encode(path);
-    Examined examined;
+    // One stat, as `find -printf %s` makes: opening each file to learn
+    // whether it can be read took the dry run of 100,000 files three calls
+    // more a file. Access lists are not read: ExifTool still says so.
+    static const uid_t user = ::geteuid();
     struct stat info {};
-    // O_NONBLOCK: a pipe with no writer must not hold the run up; O_NOCTTY:
-    // a terminal listed by mistake never becomes ours.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) {
-        examined.status = fromStat(path, ::fstat(fd, &info), info);
-        ::close(fd);
+    Examined examined;
+    examined.status = fromStat(path, ::stat(pathbytes::encode(path).constData(), &info), info);
+    if (!examined.status.exists || user == 0)
         return examined;
+    bool readable = false;
+    if (info.st_uid == user) {
+        readable = info.st_mode & S_IRUSR;
+    } else {
+        static const std::vector<gid_t> groups = [] {
+            std::vector<gid_t> all(size_t(qMax(0, ::getgroups(0, nullptr))));
+            all.resize(size_t(qMax(0, ::getgroups(int(all.size()), all.data()))));
+            all.push_back(::getegid());
+            return all;
+        }();
+        const bool inGroup = std::find(groups.begin(), groups.end(), info.st_gid) != groups.end();
+        readable = info.st_mode & (inGroup ? S_IRGRP : S_IROTH);
     }
-    const int error = errno;
-    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP) {
-        examined.status.error = error;
-        return examined;
-    }
-    // There, but not to be opened (no permission, a socket): what is it?
-    examined.status = fromStat(path, ::stat(name.constData(), &info), info);
-    if (examined.status.exists)
-        examined.readError = error;
+    if (!readable)
+        examined.readError = EACCES;
     return examined;
 }
 
@@ -143,6 +150,41 @@ QStringList entryNames(const QString& folder)
         ::closedir(dir);
     }
     return names;
+}
+
+QHash<QString, EntryKind> entryKinds(const QString& folder, bool* listed)
+{
+    QHash<QString, EntryKind> kinds;
+    DIR* dir = ::opendir(pathbytes::encode(folder).constData());
+    if (listed)
+        *listed = dir != nullptr;
+    if (dir) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            EntryKind kind = EntryKind::Other;
+            switch (entry->d_type) {
+            case DT_REG:
+                kind = EntryKind::File;
+                break;
+            case DT_DIR:
+                kind = EntryKind::Dir;
+                break;
+            case DT_LNK:
+                kind = EntryKind::Link;
+                break;
+            case DT_UNKNOWN:
+                kind = EntryKind::Unknown;
+                break;
+            default:
+                break;
+            }
+            kinds.insert(pathbytes::decode(entry->d_name, qsizetype(std::strlen(entry->d_name))),
+                         kind);
+        }
+        ::closedir(dir);
+    }
+    return kinds;
 }
 
 QString errorText(int error)

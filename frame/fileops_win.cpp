@@ -87,6 +87,16 @@ bool removeFile(const QString& path)
     return QFile::remove(path) || !QFileInfo(path).exists();
 }
 
+QHash<QString, EntryKind> entryKinds(const QString& folder, bool* listed)
+{
+    if (listed)
+        *listed = QFileInfo(folder).isDir();
+    QHash<QString, EntryKind> kinds;
+    for (const QString& name : entryNames(folder))
+        kinds.insert(name, EntryKind::Unknown);
+    return kinds;
+}
+
 QStringList entryNames(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |

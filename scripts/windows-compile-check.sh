@@ -59,9 +59,11 @@ set -- -fsyntax-only -std=c++17 -Wall -Wextra \
     -DUNICODE -D_UNICODE -DWIN32 -DMINGW_HAS_SECURE_API=1 \
     -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB
 
-# Every program source, found anew on each run; only other platforms' own
-# files and the tests are left out.
-find "$root/app" "$root/cli" "$root/filelist" "$root/tagwrite" "$root/splash" \
+# Every program source of every layer's folder (cmake/Layers.cmake), found
+# anew on each run; only other platforms' own files and the tests are left out.
+folders=$(sed -n 's/^bw_layer([^ ]* *\([^ )]*\).*/\1/p' "$root/cmake/Layers.cmake")
+# shellcheck disable=SC2086
+find $(for folder in $folders; do printf '%s/%s ' "$root" "$folder"; done) \
     -name tests -prune -o -type f -name '*.cpp' \
     ! -name '*_unix.cpp' ! -name '*_posix.cpp' ! -name '*_mac.cpp' -print |
     LC_ALL=C sort >"$scratch/sources.txt"

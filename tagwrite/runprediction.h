@@ -1,5 +1,8 @@
 #pragma once
 
+#include "frame/fileops.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -37,8 +40,16 @@ private:
     QString m_keepFoldersBase;
     bool m_skipExisting;
     bool m_anyFails = false;
-    std::set<QString> m_outputs;          // of the files before, that the run writes
-    std::map<QString, QString> m_folders; // each output's folder: why it cannot take copies
+    std::set<QString> m_outputs; // of the files before, that the run writes
+    // Each output folder, listed once instead of a look at every output name.
+    struct Folder {
+        QString problem; // why it cannot take copies
+        QHash<QString, fileops::EntryKind> entries;
+        bool listed = false; // else each name is looked up
+    };
+    std::map<QString, Folder> m_folders;
+
+    fileops::Status outputEntry(const Folder& folder, const QString& output) const;
 };
 
 } // namespace bw
