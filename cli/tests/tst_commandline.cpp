@@ -59,6 +59,8 @@ private slots:
     void valuesAreCheckedBeforeAnythingIsWritten_data();
     void valuesAreCheckedBeforeAnythingIsWritten();
     void gnuParallelSpreadsOneJobOverSeveralRuns();
+    void documentedExamplesRunAsPrinted_data();
+    void documentedExamplesRunAsPrinted();
     void pipelinesAreNeverLiedTo_data();
     void pipelinesAreNeverLiedTo();
     void archivesKeepTheirFoldersAndExactDates();
@@ -770,6 +772,67 @@ void TestCommandLine::gnuParallelSpreadsOneJobOverSeveralRuns()
     QCOMPARE(QDir(home + "/out").entryList(QDir::Files).size(), 600);
     // The value as typed, with its space and its ";".
     QCOMPARE(readTag(home + "/out/IMG_0007.JPG", "XPTitle"), QString("Archive 2013; harbour"));
+}
+
+// The command line's examples of the README and of the manual page, pasted
+// one after another into a shell at home with a few pictures.
+void TestCommandLine::documentedExamplesRunAsPrinted_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QStringList>("made"); // PATH=N: N files in a folder, N lines in a file
+    const QString source = qEnvironmentVariable("BRINDLEWICK_SOURCE_DIR");
+    const QString readme = QString::fromUtf8(readBytes(source + "/README.md"));
+    const QRegularExpression block("\n## Command line\n.*?```sh\n(.*?)```",
+                                   QRegularExpression::DotMatchesEverythingOption);
+    QTest::newRow("README") << block.match(readme).captured(1)
+                            << QStringList{"out/dates=2", "out/keywords=4", "out/trip=0",
+                                           "out/artist=4", "run.jsonl=4"};
+    QString manual = QString::fromUtf8(readBytes(source + "/data/man/brindlewick.1"));
+    manual = manual.mid(manual.indexOf(".SH EXAMPLES"));
+    QString examples;
+    const QRegularExpression roff("\n\\.EX\n(.*?)\\.EE",
+                                  QRegularExpression::DotMatchesEverythingOption);
+    for (const QRegularExpressionMatch& match : roff.globalMatch(manual))
+        examples += match.captured(1);
+    for (const auto& [escape, text] :
+         {std::pair{"\\-", "-"}, {"\\(aq", "'"}, {"\\[ti]", "~"}, {"\\e", "\\"}})
+        examples.replace(escape, text);
+    QTest::newRow("manual page") << examples
+                                 << QStringList{"out/dates=2",  "out/keywords=4", "out/trip=0",
+                                                "out/artist=4", "report.jsonl=4", "out/comment=4"};
+}
+
+void TestCommandLine::documentedExamplesRunAsPrinted()
+{
+    QFETCH(QString, document);
+    QFETCH(QStringList, made);
+    QVERIFY2(document.count("brindlewick ") >= 5, qPrintable(document));
+    const QString home = m_dir->filePath("home");
+    QVERIFY(writeFile(home + "/last-run", ""));
+    QFile lastRun(home + "/last-run");
+    QVERIFY(lastRun.open(QIODevice::ReadWrite) &&
+            lastRun.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5)),
+                                QFileDevice::FileModificationTime));
+    lastRun.close();
+    QVERIFY(QDir().mkpath(home + "/Pictures/trip"));
+    for (const char* name : {"a.jpg", "b.jpg", "trip/c.jpg", "trip/d.jpg"})
+        QVERIFY(writeJpeg(home + "/Pictures/" + name));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("PATH", qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + ':' +
+                                   environment.value("PATH"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home);
+    process.start("bash", {"-e", "-o", "pipefail", "-c", document});
+    QVERIFY(process.waitForFinished(120000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    for (const QString& entry : std::as_const(made)) {
+        const QString path = home + '/' + entry.section('=', 0, 0);
+        const qsizetype count =
+            QFileInfo(path).isDir() ? folderEntries(path).size() : readBytes(path).count('\n');
+        QVERIFY2(count == entry.section('=', 1).toInt(), qPrintable(entry));
+    }
 }
 
 void TestCommandLine::pipelinesAreNeverLiedTo_data()
