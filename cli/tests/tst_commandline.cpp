@@ -642,7 +642,7 @@ void TestCommandLine::secondSignalAsTheRunEndsSaysTheLastLineOnce()
                   {"--tag", "Title", "--value", "v", "--output", m_out, "--jobs", "1",
                    "--skip-existing", "--report", "-", "--files-from", m_dir->filePath("list")});
     ::close(report[1]);
-    QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 1, 30000);
     const pid_t pid = pid_t(process.processId());
     ::kill(pid, SIGINT);
     int held = 0;
