@@ -61,7 +61,10 @@ QString oneLine(QString text)
 int finished(int status, int stoppedBy = 0)
 {
     console::flushOut();
-    if (console::outError() != 0) {
+    // A reader that has gone (| head) is no failure to speak of: the program
+    // ends by SIGPIPE, as the tools around it do.
+    const bool closedPipe = console::endsByClosedPipe();
+    if (console::outError() != 0 && !closedPipe) {
         console::errLine(Text::tr("brindlewick: standard output could not be written: %1.")
                              .arg(fileops::errorText(console::outError())));
         status = qMax(status, int(kSomeFailed));
@@ -69,6 +72,8 @@ int finished(int status, int stoppedBy = 0)
     if (console::errError() != 0)
         status = qMax(status, int(kSomeFailed));
 #ifndef Q_OS_WIN
+    if (closedPipe && stoppedBy == 0)
+        stoppedBy = SIGPIPE;
     if (stoppedBy != 0) {
         std::signal(stoppedBy, SIG_DFL);
         std::raise(stoppedBy);
@@ -200,7 +205,8 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
             ++sofar.written;
             if (!result.warning.isEmpty() && !options.quiet)
                 progress.line(Text::tr("Warning: ") + console::shown(result.source) +
-                              QStringLiteral(": ") + oneLine(result.warning));
+                              QStringLiteral(": ") +
+                              oneLine(console::withoutWarningWord(result.warning)));
         } else {
             ++sofar.failed;
             progress.line(Text::tr("Failed: ") + console::shown(result.source) +
@@ -233,6 +239,12 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
             batch.abort();
             return;
         }
+        // The run's own end has said the last line, or is about to; after
+        // this one's, nothing of the run is said.
+        if (!batch.isRunning())
+            return;
+        QObject::disconnect(&batch, &BatchRun::finished, nullptr, nullptr);
+        QObject::disconnect(&batch, &BatchRun::fileFinished, nullptr, nullptr);
         progress.line(Text::tr("Ended at once by %1.").arg(name));
         if (report)
             report->finish(plannedRows(rows, options), notStartedReason());
@@ -250,10 +262,8 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
 
 int runCommandLine(const QStringList& arguments)
 {
-#ifndef Q_OS_WIN
-    // A closed pipe is a write that fails, said and counted, not a silent end.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    // A closed pipe is a write that fails, so that the run cleans up first.
+    console::ignoreClosedPipes();
     CommandLineOptions options;
     int exitCode = kAllWritten;
     if (!parseCommandLine(arguments, &options, &exitCode))
@@ -308,7 +318,7 @@ int runCommandLine(const QStringList& arguments)
     }
     int stoppedBy = 0;
     const int status = run(options, rows, unreadableFolders, report.get(), &stoppedBy);
-    if (report && !report->error().isEmpty())
+    if (report && !report->error().isEmpty() && !console::endsByClosedPipe())
         console::errLine(Text::tr("brindlewick: the report \"%1\" could not be written: %2.")
                              .arg(console::shown(options.report), report->error()));
     report.reset();

@@ -2,8 +2,12 @@
 
 #include "frame/pathbytes.h"
 
+#include <QRegularExpression>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -28,6 +32,7 @@ namespace {
 
 int g_outError = 0;
 int g_errError = 0;
+bool g_pipesIgnoredAtStart = false;
 
 bool isKeptByte(char16_t c, QChar before)
 {
@@ -191,6 +196,34 @@ void OutLines::flush()
 bool errIsTerminal()
 {
     return isatty(fileno(stderr)) != 0;
+}
+
+void ignoreClosedPipes()
+{
+#ifndef Q_OS_WIN
+    static bool asked = false; // how the program started, not how it was left
+    struct sigaction start {};
+    if (!std::exchange(asked, true))
+        g_pipesIgnoredAtStart =
+            ::sigaction(SIGPIPE, nullptr, &start) == 0 && start.sa_handler == SIG_IGN;
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+bool endsByClosedPipe()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return g_outError == EPIPE && !g_pipesIgnoredAtStart;
+#endif
+}
+
+QString withoutWarningWord(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("^Warning: *"),
+                                         QRegularExpression::MultilineOption);
+    return QString(text).remove(word);
 }
 
 } // namespace bw::console

@@ -39,6 +39,19 @@ int errError();
 
 bool errIsTerminal();
 
+// SIGPIPE ignored, so that a write to a pipe whose reader has gone fails with
+// EPIPE and the run can clean up before it ends; whether the program was
+// started with it ignored is kept.
+void ignoreClosedPipes();
+// Standard output's reader has gone (EPIPE) and SIGPIPE was not ignored when
+// the program started: it ends quietly by SIGPIPE, as every Unix tool does
+// under `| head`. Started with SIGPIPE ignored, the failure is said instead.
+bool endsByClosedPipe();
+
+// ExifTool's words without the "Warning: " each of its lines begins with,
+// for a line that says "Warning:" itself.
+QString withoutWarningWord(const QString& text);
+
 // Lines for standard output gathered in one buffer and written in blocks,
 // with no allocation per line: a dry run of 100,000 lines spends its time in
 // the walk, not here.

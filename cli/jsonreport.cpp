@@ -58,15 +58,22 @@ QByteArray textOrNull(const QString& text)
 QByteArray reportLine(const FileResult& result, bool skipped)
 {
     // jq reads each \udcXX as U+FFFD: the exact bytes travel beside the name.
-    const QByteArray bytes = pathbytes::isValidText(result.source)
-                                 ? QByteArray()
-                                 : ",\"source_bytes\":\"" +
-                                       pathbytes::encode(result.source).toBase64() + '"';
-    return "{\"source\":" + jsonString(result.source) + bytes +
-           ",\"output\":" + jsonString(result.output) +
-           ",\"written\":" + (result.written ? "true" : "false") +
+    auto exactBytes = [](const char* key, const QString& name) {
+        return pathbytes::isValidText(name)
+                   ? QByteArray()
+                   : ",\"" + QByteArray(key) + "\":\"" + pathbytes::encode(name).toBase64() + '"';
+    };
+    // Written is false for a skipped file too: the status tells them apart.
+    const char* status = skipped          ? "skipped"
+                         : result.written ? "written"
+                         : result.started ? "failed"
+                                          : "not started";
+    const bool why = !result.written && !skipped;
+    return "{\"source\":" + jsonString(result.source) + exactBytes("source_bytes", result.source) +
+           ",\"output\":" + jsonString(result.output) + exactBytes("output_bytes", result.output) +
+           ",\"status\":\"" + status + '"' + ",\"written\":" + (result.written ? "true" : "false") +
            ",\"skipped\":" + (skipped ? "true" : "false") +
-           ",\"reason\":" + (result.written ? QByteArray("null") : jsonString(result.reason)) +
+           ",\"reason\":" + (why ? jsonString(result.reason) : QByteArray("null")) +
            ",\"warning\":" + textOrNull(result.warning) + "}\n";
 }
 

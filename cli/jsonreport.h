@@ -8,12 +8,13 @@
 #include <memory>
 
 // The run's report for programs: JSON Lines, one object per listed file in
-// list order, with "source", "output", "written", "reason" (null when
-// written), "skipped" (true for a file --skip-existing left alone) and
-// "warning" (ExifTool's, or null); "source_bytes", the base64 of the
-// source's exact bytes, only where the name is not valid UTF-8. Each line is written as soon
-// as its file and every file before it are settled, so that a run that is
-// stopped, or killed, keeps what was done.
+// list order, with "source", "output", "status" ("written", "failed",
+// "skipped" for a file --skip-existing left alone, "not started"), "written",
+// "skipped", "reason" (why it failed or was not started, else null) and
+// "warning" (ExifTool's, or null); "source_bytes" and "output_bytes", the
+// base64 of a name's exact bytes, only where the name is not valid UTF-8.
+// Each line is written as soon as its file and every file before it are
+// settled, so that a run that is stopped, or killed, keeps what was done.
 namespace bw {
 
 struct FileResult;

@@ -19,6 +19,7 @@ constexpr int kCount = int(sizeof kStopSignals / sizeof kStopSignals[0]);
 int g_pipe[2] = {-1, -1};
 const StopSignals* g_owner = nullptr; // one instance at a time
 struct sigaction g_previous[kCount];
+bool g_caught[kCount] = {}; // false: ignored when the instance was made, and left so
 struct sigaction g_previousPipe;
 
 volatile sig_atomic_t g_delivered = 0;
@@ -30,8 +31,10 @@ void onSignal(int number)
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
     // The second request is still handed on; a third ends the program as usual.
     if (++g_delivered >= 2) {
-        for (int i = 0; i < kCount; ++i)
-            ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
+        for (int i = 0; i < kCount; ++i) {
+            if (g_caught[i])
+                ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
+        }
     }
     errno = saved;
 }
@@ -76,8 +79,14 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < kCount; ++i)
-        ::sigaction(kStopSignals[i], &action, &g_previous[i]);
+    // A signal ignored from the start stays ignored (nohup, a script's job
+    // without job control), as POSIX asks of a program that catches it.
+    for (int i = 0; i < kCount; ++i) {
+        g_caught[i] = ::sigaction(kStopSignals[i], nullptr, &g_previous[i]) == 0 &&
+                      g_previous[i].sa_handler != SIG_IGN;
+        if (g_caught[i])
+            ::sigaction(kStopSignals[i], &action, nullptr);
+    }
 
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -90,8 +99,10 @@ StopSignals::~StopSignals()
     if (g_owner != this)
         return;
     g_owner = nullptr;
-    for (int i = 0; i < kCount; ++i)
-        ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
+    for (int i = 0; i < kCount; ++i) {
+        if (g_caught[i])
+            ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
+    }
     ::sigaction(SIGPIPE, &g_previousPipe, nullptr);
     for (int& fd : g_pipe) {
         ::close(fd);

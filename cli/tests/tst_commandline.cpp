@@ -14,7 +14,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace bw::test;
 
@@ -39,6 +41,8 @@ private slots:
     void outputFolderThatCannotBeMade();
     void signalStopsTheRunAndCleansUp_data();
     void signalStopsTheRunAndCleansUp();
+    void signalIgnoredFromTheStartStaysIgnored_data();
+    void signalIgnoredFromTheStartStaysIgnored();
     void windowOptionsOpenTheWindow_data();
     void windowOptionsOpenTheWindow();
     void killedRunLeavesNothingALaterRunTakesForAPicture();
@@ -49,11 +53,14 @@ private slots:
     void reportHasOneObjectPerFileInListOrder();
     void stoppedRunsReportKeepsWhatWasDone_data();
     void stoppedRunsReportKeepsWhatWasDone();
+    void secondSignalAsTheRunEndsSaysTheLastLineOnce();
     void reportNeverReplacesAFile();
     void keepDatesGivesCopiesTheirOriginalsTime();
     void valuesAreCheckedBeforeAnythingIsWritten_data();
     void valuesAreCheckedBeforeAnythingIsWritten();
     void gnuParallelSpreadsOneJobOverSeveralRuns();
+    void documentedExamplesRunAsPrinted_data();
+    void documentedExamplesRunAsPrinted();
     void pipelinesAreNeverLiedTo_data();
     void pipelinesAreNeverLiedTo();
     void archivesKeepTheirFoldersAndExactDates();
@@ -69,9 +76,11 @@ private:
     static QString program() { return qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + "/brindlewick"; }
     static QList<QJsonObject> readReport(const QString& file);
     QProcessEnvironment withFakeTool() const;
-    // one/a.jpg and one/half-hang.jpg into the output folder, one session,
-    // with the stand-in tool, which hangs after half a copy of the second.
-    bool startHangingRun(QProcess& process);
+    // one/a.jpg and one/half-hang.jpg (or `second`) into the output folder,
+    // one session, with the stand-in tool, which hangs after half a copy of
+    // the second; the program started by `starter` when given.
+    bool startHangingRun(QProcess& process, const QString& second = "half-hang.jpg",
+                         const QStringList& starter = {});
     static QString lastLine(const QString& text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -131,15 +140,18 @@ QProcessEnvironment TestCommandLine::withFakeTool() const
     return environment;
 }
 
-bool TestCommandLine::startHangingRun(QProcess& process)
+bool TestCommandLine::startHangingRun(QProcess& process, const QString& second,
+                                      const QStringList& starter)
 {
     const QString a = m_dir->filePath("one/a.jpg");
-    const QString half = m_dir->filePath("one/half-hang.jpg");
+    const QString half = m_dir->filePath("one/" + second);
     if (!QDir().mkpath(m_dir->filePath("one")) || !writeJpeg(a) || !writeJpeg(half))
         return false;
     process.setProcessEnvironment(withFakeTool());
-    process.start(program(), {"--tag", "Title", "--value", "v", "--output", m_out, "--jobs", "1",
-                              a, half});
+    const QStringList arguments =
+        starter + QStringList{program(), "--tag",  "Title", "--value", "v", "--output",
+                              m_out,     "--jobs", "1",     a,         half};
+    process.start(arguments.first(), arguments.mid(1));
     return process.waitForStarted(10000);
 }
 
@@ -204,40 +216,47 @@ void TestCommandLine::usageErrorsSayWhatToDo()
 }
 
 // German under a German locale, the help's headings (Qt's catalog) included;
-// English under C.
+// English in the C locale, whatever LANGUAGE says, as gettext has it.
 void TestCommandLine::speaksTheSystemsLanguage_data()
 {
-    QTest::addColumn<QString>("lang");
-    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("locale"); // NAME=VALUE, of LC_ALL, LC_MESSAGES, LANG, LANGUAGE
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("says");
     const QStringList noOutput{"--tag", "Title", "--value", "v", "a.jpg"};
-    QTest::newRow("German help") << "de_DE.UTF-8"
-                                 << "de" << QStringList{"--help"}
+    const QStringList german{
+        "brindlewick: Kein Zielordner angegeben: Fügen Sie --output DIR hinzu.\n"
+        "Mit 'brindlewick --help' erfahren Sie, wie es benutzt wird.\n"};
+    const QStringList english{"brindlewick: No output folder given: add --output DIR.\n"
+                              "Run 'brindlewick --help' for how to use it.\n"};
+    QTest::newRow("German help") << QStringList{"LANG=de_DE.UTF-8", "LANGUAGE=de"}
+                                 << QStringList{"--help"}
                                  << QStringList{"Optionen:", "Das zu schreibende Tag"};
-    QTest::newRow("German wrong use")
-        << "de_DE.UTF-8"
-        << "" << noOutput
-        << QStringList{"brindlewick: Kein Zielordner angegeben: Fügen Sie --output DIR hinzu.\n"
-                       "Mit 'brindlewick --help' erfahren Sie, wie es benutzt wird.\n"};
-    QTest::newRow("C") << "C"
-                       << "" << noOutput
-                       << QStringList{"brindlewick: No output folder given: add --output DIR.\n"
-                                      "Run 'brindlewick --help' for how to use it.\n"};
+    QTest::newRow("German wrong use") << QStringList{"LANG=de_DE.UTF-8"} << noOutput << german;
+    QTest::newRow("C") << QStringList{"LANG=C"} << noOutput << english;
+    QTest::newRow("LANGUAGE in an English locale")
+        << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=fr:de"} << noOutput << german;
+    QTest::newRow("the README's LANG=C under LANGUAGE=de")
+        << QStringList{"LANG=C", "LANGUAGE=de"} << QStringList{"--help"}
+        << QStringList{"Options:", "The tag to write"};
+    QTest::newRow("LC_ALL=C over LANG and LANGUAGE")
+        << QStringList{"LC_ALL=C", "LANG=de_DE.UTF-8", "LANGUAGE=de"} << noOutput << english;
+    QTest::newRow("LC_MESSAGES=POSIX")
+        << QStringList{"LC_MESSAGES=POSIX", "LANGUAGE=de"} << noOutput << english;
+    QTest::newRow("C.UTF-8") << QStringList{"LANG=C.UTF-8", "LANGUAGE=de"} << noOutput << english;
+    QTest::newRow("an empty LC_ALL is not set")
+        << QStringList{"LC_ALL=", "LANG=de_DE.UTF-8", "LANGUAGE=de"} << noOutput << german;
 }
 
 void TestCommandLine::speaksTheSystemsLanguage()
 {
-    QFETCH(QString, lang);
-    QFETCH(QString, language);
+    QFETCH(QStringList, locale);
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, says);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
         environment.remove(name);
-    environment.insert("LANG", lang);
-    if (!language.isEmpty())
-        environment.insert("LANGUAGE", language);
+    for (const QString& setting : std::as_const(locale))
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
     const Result r = run(arguments, environment);
     for (const QString& text : says)
         QVERIFY2((r.out + r.err).contains(text), qPrintable(r.out + r.err));
@@ -351,6 +370,37 @@ void TestCommandLine::signalStopsTheRunAndCleansUp()
     for (qint64 pid : fakeToolPids(m_dir->filePath("tools/exiftool")))
         QTRY_VERIFY2(processGone(pid), qPrintable(QString::number(pid)));
     BW_VERIFY_ORIGINALS(originals);
+}
+
+// nohup, or a script's job started with & (no job control: SIGINT and
+// SIGQUIT ignored), asks that the run outlive the signal: it is not caught.
+void TestCommandLine::signalIgnoredFromTheStartStaysIgnored_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QStringList>("starter"); // ignores the signal, then runs the program
+    QTest::newRow("SIGHUP under nohup") << int(SIGHUP) << QStringList{"nohup"};
+    const std::pair<int, QString> ignored[] = {
+        {SIGINT, "INT"}, {SIGQUIT, "QUIT"}, {SIGTERM, "TERM"}};
+    for (const auto& [signal, name] : ignored)
+        QTest::addRow("SIG%s ignored by the script", qPrintable(name))
+            << signal << QStringList{"bash", "-c", "trap '' " + name + "; exec \"$@\"", "bash"};
+}
+
+void TestCommandLine::signalIgnoredFromTheStartStaysIgnored()
+{
+    QFETCH(int, signal);
+    QFETCH(QStringList, starter);
+    QProcess process;
+    QVERIFY(startHangingRun(process, "half-wait.jpg", starter));
+    QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 2, 10000);
+    QVERIFY(process.processId() > 0);
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(writeFile(m_dir->filePath("one/half-wait.jpg.go"), ""));
+    QVERIFY(process.waitForFinished(30000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 0 && !err.contains("Stopped"), qPrintable(err));
+    QCOMPARE(lastLine(err), QString("2 written, 0 failed"));
 }
 
 void TestCommandLine::windowOptionsOpenTheWindow_data()
@@ -492,15 +542,22 @@ void TestCommandLine::reportHasOneObjectPerFileInListOrder()
     const Result r = run({"--tag", "Title", "--value", "v", "--output", m_out, "--report", report,
                           m_src + "/notes.txt", m_src + "/a.jpg", m_src + "/odd.jpg"});
     QCOMPARE(r.exitCode, 1);
+    // ExifTool's own "Warning:" is not said twice.
+    QVERIFY2(r.err.contains("\nWarning: " + m_src + "/odd.jpg: [minor] ") &&
+                 r.err.count("Warning:") == 1,
+             qPrintable(r.err));
     const QList<QJsonObject> lines = readReport(report);
     QCOMPARE(lines.size(), 3);
     QStringList sources;
+    QStringList statuses;
     for (const QJsonObject& line : lines) {
         sources << line.value("source").toString();
-        QCOMPARE(QStringList(line.keys()),
-                 QStringList({"output", "reason", "skipped", "source", "warning", "written"}));
+        statuses << line.value("status").toString();
+        QCOMPARE(QStringList(line.keys()), QStringList({"output", "reason", "skipped", "source",
+                                                        "status", "warning", "written"}));
     }
     QCOMPARE(sources, QStringList({m_src + "/notes.txt", m_src + "/a.jpg", m_src + "/odd.jpg"}));
+    QCOMPARE(statuses, QStringList({"failed", "written", "written"}));
     QCOMPARE(lines[0].value("written").toBool(), false);
     QVERIFY(lines[0].value("reason").toString().contains("TXT"));
     QCOMPARE(lines[1].value("output").toString(), m_out + "/a.jpg");
@@ -548,6 +605,10 @@ void TestCommandLine::stoppedRunsReportKeepsWhatWasDone()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(lines[i].value("source").toString(), files[i]);
     QVERIFY(lines[2].value("reason").toString().startsWith("Not started"));
+    QCOMPARE(lines[2].value("status").toString(), QString("not started"));
+    // The last line once, whichever request said it.
+    QCOMPARE(err.count(QRegularExpression("^\\d+ written, ", QRegularExpression::MultilineOption)),
+             1);
     if (requests == 1) {
         QCOMPARE(lastLine(err), QString("1 written, 1 failed, 1 not started"));
         QCOMPARE(lines[0].value("written").toBool(), true);
@@ -557,6 +618,49 @@ void TestCommandLine::stoppedRunsReportKeepsWhatWasDone()
         QVERIFY2(lastLine(err).contains(" not started"), qPrintable(err));
     }
     QVERIFY(stagedCopies(m_out).isEmpty());
+}
+
+// The second request arrives while the run ends by the first: it is held in
+// the write of the last rows, into a pipe not read yet, and heard in the same
+// turn of the event loop as the run's end.
+void TestCommandLine::secondSignalAsTheRunEndsSaysTheLastLineOnce()
+{
+    QVERIFY(QDir().mkpath(m_out));
+    QStringList list{m_dir->filePath("one/half-hang.jpg"), m_dir->filePath("one/c.jpg")};
+    for (int i = 0; i < 2000; ++i) { // skipped, reported after the two
+        list << m_src + QString("/s%1.jpg").arg(i);
+        QVERIFY(writeFile(m_out + QString("/s%1.jpg").arg(i), ""));
+    }
+    QVERIFY(QDir().mkpath(m_dir->filePath("one")) && writeJpeg(list[0]) && writeJpeg(list[1]));
+    QVERIFY(writeFile(m_dir->filePath("list"), list.join('\n').toUtf8()));
+    int report[2];
+    QVERIFY(::pipe(report) == 0);
+    QProcess process;
+    process.setProcessEnvironment(withFakeTool());
+    process.setStandardOutputFile(QString("/proc/self/fd/%1").arg(report[1]));
+    process.start(program(),
+                  {"--tag", "Title", "--value", "v", "--output", m_out, "--jobs", "1",
+                   "--skip-existing", "--report", "-", "--files-from", m_dir->filePath("list")});
+    ::close(report[1]);
+    QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 1, 30000);
+    const pid_t pid = pid_t(process.processId());
+    ::kill(pid, SIGINT);
+    int held = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(::ioctl(report[0], FIONREAD, &held) == 0 && held > 16384, 10000);
+    ::kill(pid, SIGTERM);
+    QByteArray rows;
+    char block[65536];
+    for (ssize_t n; (n = ::read(report[0], block, sizeof block)) > 0;)
+        rows.append(block, n);
+    ::close(report[0]);
+    QVERIFY(process.waitForFinished(10000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(rows.count('\n'), 2002);
+    QCOMPARE(err.count(QRegularExpression("^\\d+ written, ", QRegularExpression::MultilineOption)),
+             1);
+    QVERIFY2(lastLine(err) == "0 written, 1 failed, 2000 skipped, 1 not started", qPrintable(err));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), SIGTERM);
 }
 
 void TestCommandLine::reportNeverReplacesAFile()
@@ -670,6 +774,67 @@ void TestCommandLine::gnuParallelSpreadsOneJobOverSeveralRuns()
     QCOMPARE(readTag(home + "/out/IMG_0007.JPG", "XPTitle"), QString("Archive 2013; harbour"));
 }
 
+// The command line's examples of the README and of the manual page, pasted
+// one after another into a shell at home with a few pictures.
+void TestCommandLine::documentedExamplesRunAsPrinted_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QStringList>("made"); // PATH=N: N files in a folder, N lines in a file
+    const QString source = qEnvironmentVariable("BRINDLEWICK_SOURCE_DIR");
+    const QString readme = QString::fromUtf8(readBytes(source + "/README.md"));
+    const QRegularExpression block("\n## Command line\n.*?```sh\n(.*?)```",
+                                   QRegularExpression::DotMatchesEverythingOption);
+    QTest::newRow("README") << block.match(readme).captured(1)
+                            << QStringList{"out/dates=2", "out/keywords=4", "out/trip=0",
+                                           "out/artist=4", "run.jsonl=4"};
+    QString manual = QString::fromUtf8(readBytes(source + "/data/man/brindlewick.1"));
+    manual = manual.mid(manual.indexOf(".SH EXAMPLES"));
+    QString examples;
+    const QRegularExpression roff("\n\\.EX\n(.*?)\\.EE",
+                                  QRegularExpression::DotMatchesEverythingOption);
+    for (const QRegularExpressionMatch& match : roff.globalMatch(manual))
+        examples += match.captured(1);
+    for (const auto& [escape, text] :
+         {std::pair{"\\-", "-"}, {"\\(aq", "'"}, {"\\[ti]", "~"}, {"\\e", "\\"}})
+        examples.replace(escape, text);
+    QTest::newRow("manual page") << examples
+                                 << QStringList{"out/dates=2",  "out/keywords=4", "out/trip=0",
+                                                "out/artist=4", "report.jsonl=4", "out/comment=4"};
+}
+
+void TestCommandLine::documentedExamplesRunAsPrinted()
+{
+    QFETCH(QString, document);
+    QFETCH(QStringList, made);
+    QVERIFY2(document.count("brindlewick ") >= 5, qPrintable(document));
+    const QString home = m_dir->filePath("home");
+    QVERIFY(writeFile(home + "/last-run", ""));
+    QFile lastRun(home + "/last-run");
+    QVERIFY(lastRun.open(QIODevice::ReadWrite) &&
+            lastRun.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5)),
+                                QFileDevice::FileModificationTime));
+    lastRun.close();
+    QVERIFY(QDir().mkpath(home + "/Pictures/trip"));
+    for (const char* name : {"a.jpg", "b.jpg", "trip/c.jpg", "trip/d.jpg"})
+        QVERIFY(writeJpeg(home + "/Pictures/" + name));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("PATH", qEnvironmentVariable("BRINDLEWICK_PROGRAM_DIR") + ':' +
+                                   environment.value("PATH"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home);
+    process.start("bash", {"-e", "-o", "pipefail", "-c", document});
+    QVERIFY(process.waitForFinished(120000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    for (const QString& entry : std::as_const(made)) {
+        const QString path = home + '/' + entry.section('=', 0, 0);
+        const qsizetype count =
+            QFileInfo(path).isDir() ? folderEntries(path).size() : readBytes(path).count('\n');
+        QVERIFY2(count == entry.section('=', 1).toInt(), qPrintable(entry));
+    }
+}
+
 void TestCommandLine::pipelinesAreNeverLiedTo_data()
 {
     QTest::addColumn<QString>("script"); // bash; B is the program, SRC and OUT the folders
@@ -679,8 +844,24 @@ void TestCommandLine::pipelinesAreNeverLiedTo_data()
     const QString run = "\"$B\" --tag Title --value v --output \"$OUT\" ";
     QTest::newRow("--help into a full disk") << "\"$B\" --help >/dev/full" << 1
                                              << "No space left on device" << "";
-    QTest::newRow("--list-tags into a closed pipe")
-        << "\"$B\" --list-tags | true; exit ${PIPESTATUS[0]}" << 1 << "Broken pipe" << "";
+    // More than a pipe holds, so that the reader is gone before the end.
+    const QString list = "yes /nowhere/x.jpg | head -n 20000 >l; ";
+    QTest::newRow("a dry run into a pipe closed early ends by SIGPIPE, quietly")
+        << list + run + "--dry-run --files-from l | head -1; exit ${PIPESTATUS[0]}" << 141 << ""
+        << "/nowhere/x.jpg\tOUT/x.jpg\t";
+    QTest::newRow("started with SIGPIPE ignored, a closed pipe is said")
+        << list + "trap '' PIPE; " + run +
+               "--dry-run --files-from l | head -1; exit ${PIPESTATUS[0]}"
+        << 1 << "standard output could not be written: Broken pipe."
+        << "";
+    QTest::newRow("the report into a pipe closed early: the run cleans up, ends by SIGPIPE")
+        << "mkdir \"$OUT\"; for i in $(seq 3000); do : >\"$OUT/$i.jpg\"; echo \"$SRC/$i.jpg\"; "
+           "done >l; echo \"$SRC/a.jpg\" >>l; " +
+               run +
+               "--skip-existing --report - --files-from l | head -1; "
+               "s=${PIPESTATUS[0]}; ls -A \"$OUT\" | grep '^[.]' || exit $s"
+        << 141 << "1 written, 0 failed, 3000 skipped\n"
+        << "{\"source\":\"SRC/1.jpg\"";
     QTest::newRow("--list-tags --format tsv") << "\"$B\" --list-tags --format tsv" << 0 << ""
                                               << "Title\tXPTitle\n";
     QTest::newRow("the report into a full disk")
@@ -732,11 +913,14 @@ void TestCommandLine::pipelinesAreNeverLiedTo_data()
     QTest::newRow("a rerun with --skip-existing")
         << run + "\"$SRC/a.jpg\" 2>/dev/null; " + run +
                "--skip-existing --report - \"$SRC/a.jpg\" \"$SRC/deeper/b.jpg\""
-        << 0 << "1 written, 0 failed, 1 skipped\n" << "\"written\":false,\"skipped\":true";
+        << 0 << "1 written, 0 failed, 1 skipped\n"
+        << "\"status\":\"skipped\",\"written\":false,\"skipped\":true,\"reason\":null";
     QTest::newRow("a name that is not UTF-8 keeps its bytes in the report")
         << "cp \"$SRC/a.jpg\" \"$SRC/$(printf 'caf\\351.jpg')\"; " + run +
-               "--report - \"$SRC/$(printf 'caf\\351.jpg')\" | jq -r .source_bytes | base64 -d"
-        << 0 << "" << "/caf";
+               "--report - \"$SRC/$(printf 'caf\\351.jpg')\" | jq -r .source_bytes,.output_bytes |"
+               " base64 -d | tr '\\351' @"
+        << 0 << ""
+        << "SRC/caf@.jpgOUT/caf@.jpg";
     QTest::newRow("--report into the folder the run makes")
         << run + "--report \"$OUT/r.jsonl\" \"$SRC/a.jpg\" && test -s \"$OUT/r.jsonl\"" << 0
         << "1 written, 0 failed" << "";
@@ -764,6 +948,8 @@ void TestCommandLine::pipelinesAreNeverLiedTo()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QVERIFY2(process.exitCode() == exitCode, qPrintable(err));
     QVERIFY2(err.contains(says), qPrintable(err));
+    // A pipe that closed is said only to a program started with SIGPIPE ignored.
+    QVERIFY2(err.contains("Broken pipe") == says.contains("Broken pipe"), qPrintable(err));
     QVERIFY2(!err.contains(QChar(0x1b)) && !err.contains('\r'), qPrintable(err));
     QVERIFY2(out.contains(QString(prints).replace("SRC", m_src).replace("OUT", m_out)), qPrintable(out));
 }

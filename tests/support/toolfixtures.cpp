@@ -60,6 +60,7 @@ while (defined(my $line = <STDIN>)) {
             kill 'KILL', $$ if $name =~ /crash/;
             select(undef, undef, undef, 0.4) if $name =~ /pause/;
             sleep 1000 if $name =~ /hang/;
+            select(undef, undef, undef, 0.05) while $name =~ /wait/ && !-e "$src.go";
             if ($name =~ /flood/) {
                 print(('x' x 1000) . "\n") while 1;
             }

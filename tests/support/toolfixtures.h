@@ -50,7 +50,8 @@ QStringList folderEntries(const QString& folder);
 // tag with ExifTool's own library, to inject faults the real one cannot
 // produce on demand. By the source's file name: "half" first writes half of
 // the copy, "crash" then kills the tool, "hang" stops it answering, "pause"
-// takes 0.4 seconds over it, "flood" prints without end; "clash" puts another file under the output's real name
+// takes 0.4 seconds over it, "wait" waits for a file <source>.go, "flood"
+// prints without end; "clash" puts another file under the output's real name
 // before writing; "slow" splits the answer into pieces. Each start appends
 // its process id to <path>.pids.
 bool writeFakeExifTool(const QString& path);
