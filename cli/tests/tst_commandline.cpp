@@ -860,7 +860,8 @@ void TestCommandLine::pipelinesAreNeverLiedTo_data()
                run +
                "--skip-existing --report - --files-from l | head -1; "
                "s=${PIPESTATUS[0]}; ls -A \"$OUT\" | grep '^[.]' || exit $s"
-        << 141 << "1 written, 0 failed, 3000 skipped\n"
+        // The report lost stops the run as Stop would: the rest is not started.
+        << 141 << " not started\n"
         << "{\"source\":\"SRC/1.jpg\"";
     QTest::newRow("--list-tags --format tsv") << "\"$B\" --list-tags --format tsv" << 0 << ""
                                               << "Title\tXPTitle\n";
