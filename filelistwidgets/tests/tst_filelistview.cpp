@@ -1,8 +1,15 @@
 #include "filelist/filelistmodel.h"
 #include "filelistwidgets/filelistview.h"
+#include "tests/support/toolfixtures.h"
+#include "window/dialogs.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace bw;
 
@@ -16,6 +23,7 @@ private slots:
     void deleteAndDoubleClickWithoutCurrentRowDoNothing();
     void otherKeysDoNothing();
     void clearKeepsHeader();
+    void openDialogTakesExistingFilesOnly();
 };
 
 void TestFileListView::rowTooltipIsItsFullPath()
@@ -110,6 +118,31 @@ void TestFileListView::clearKeepsHeader()
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("JPG File(s)"));
     model.clear(); // on an empty list: nothing happens
     QCOMPARE(reset.count(), 1);
+}
+
+void TestFileListView::openDialogTakesExistingFilesOnly()
+{
+    QTemporaryDir dir;
+    const QString picture = QDir::toNativeSeparators(dir.filePath("a.jpg"));
+    QVERIFY(test::writeJpeg(picture));
+    QString refusal;
+    // A name of no file is refused in the dialog's own box; the dialog stays for the next.
+    QTimer::singleShot(0, [&] {
+        auto* name = QApplication::activeModalWidget()->findChild<QLineEdit*>("fileNameEdit");
+        QTimer::singleShot(0, name, [&] {
+            refusal =
+                QApplication::activeModalWidget()->findChild<QLabel*>("qt_msgbox_label")->text();
+            QApplication::activeModalWidget()->close();
+        });
+        for (const QString& typed : {dir.filePath("missing.jpg"), picture}) {
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    QtDialogs dialogs;
+    QCOMPARE(dialogs.getOpenFileNames(nullptr, "Add", "All JPG (*.jpeg;*.jpg)"),
+             QStringList{picture});
+    QVERIFY2(refusal.contains("missing.jpg"), qPrintable(refusal));
 }
 
 QTEST_MAIN(TestFileListView)
