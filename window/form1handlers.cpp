@@ -3,18 +3,18 @@
 // dialog seam, calls a plain operation of the list filler or the batch
 // controller, and turns what that reports into a box.
 
-#include "window/dialogs.h"
-#include "window/form1.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/listfiller.h"
 #include "frame/errorreport.h"
 #include "frame/pathbytes.h"
 #include "frame/pathtext.h"
-#include "window/pickfolder.h"
-#include "filelist/filelistmodel.h"
-#include "filelist/listfiller.h"
 #include "tagwrite/batchcontroller.h"
 #include "tagwrite/batchreport.h"
 #include "tagwrite/preflight.h"
 #include "ui_form1.h"
+#include "window/dialogs.h"
+#include "window/form1.h"
+#include "window/pickfolder.h"
 
 #include <QDir>
 
@@ -156,6 +156,7 @@ void Form1::runFinished(const BatchSummary& summary)
         if (std::exchange(m_runBusy, false))
             endBusy();
         ui->PushButton3->setText(BatchController::startCaption());
+        ui->PushButton3->setAccessibleDescription(m_startDescription);
         lockForRun(false);
     });
     trap.step(150, [this] { ui->ProgressBar1->setValue(0); });
