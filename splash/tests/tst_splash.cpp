@@ -1,15 +1,17 @@
-#include "window/form1.h"
 #include "frame/settings.h"
 #include "splash/splash.h"
 #include "tests/support/isolatedstore.h"
 #include "tests/support/testwindow.h"
+#include "window/form1.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -271,6 +273,11 @@ void TestSplash::startUpShowsItBeforeTheMainWindow()
         auto* splash = form.findChild<Splash*>();
         splashShown = splash && splash->isVisible();
         formShown = form.isVisible();
+        // It has the keyboard: Enter ticks its check box, Tab stays on it,
+        // and what else is typed goes to the main window's value box.
+        QVERIFY(QTest::qWaitForWindowActive(splash));
+        for (int key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_H, Qt::Key_I})
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     });
     form.Form_Load();
     QVERIFY(splashShown);
@@ -278,6 +285,8 @@ void TestSplash::startUpShowsItBeforeTheMainWindow()
     auto* splash = form.findChild<Splash*>();
     QVERIFY(splash);
     QVERIFY(!splash->isVisible());
+    QCOMPARE(window.text1()->toPlainText(), QString("hi"));
+    QCOMPARE(store.stored("ShowAgain"), std::optional<QString>("1"));
 }
 
 QTEST_MAIN(TestSplash)
