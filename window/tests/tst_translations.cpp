@@ -7,7 +7,6 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -105,10 +104,8 @@ void TestTranslations::windowSpeaksTheLocalesLanguage()
     // picks another; its closed list selects that tag and has no focus.
     QComboBox* combo = window.combo();
     QAccessibleInterface* drop = QAccessible::queryAccessibleInterface(combo);
-    QVERIFY(drop->relations(QAccessible::Label)
-                .contains({QAccessible::queryAccessibleInterface(
-                               window.form->findChild<QLabel*>("Label10")),
-                           QAccessible::Label}));
+    QVERIFY(drop->relations(QAccessible::Label).first().first->object() ==
+            window.form->findChild<QObject*>("Label10"));
     combo->showPopup();
     combo->hidePopup();
     QTest::keyClick(combo, Qt::Key_Down);
