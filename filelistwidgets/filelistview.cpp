@@ -1,8 +1,8 @@
 #include "filelistwidgets/filelistview.h"
 
+#include "filelist/filelistmodel.h"
 #include "frame/pathbytes.h"
 #include "frame/pathtext.h"
-#include "filelist/filelistmodel.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -22,6 +22,9 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A path too long for its row loses letters in its middle: the file name
+    // stays in sight, and the tooltip has the whole path.
+    setTextElideMode(Qt::ElideMiddle);
     setDragDropMode(QAbstractItemView::DropOnly);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

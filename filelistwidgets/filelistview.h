@@ -5,10 +5,9 @@
 class QMimeData;
 
 // The file list as the user sees it: one column under a header, one path per
-// row. Delete (with any modifiers) or a double-click on a row removes the
-// selected row; with no row selected, or a double-click below the rows,
-// nothing is removed. Files and folders dragged from a file manager can be
-// dropped onto it.
+// row, shortened in its middle when it is too long for the row. Delete (with any modifiers) or a
+// double-click on a row removes the selected row; with no row selected, or a double-click below the
+// rows, nothing is removed. Files and folders dragged from a file manager can be dropped onto it.
 namespace bw {
 
 class FileListView : public QTreeView {

@@ -2,7 +2,6 @@
 
 #include "frame/helpers.h"
 
-#include <QAbstractItemView>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -29,16 +28,14 @@ QString caselessPattern(const QString& pattern)
 OpenFilesDialog::OpenFilesDialog(QWidget* parent, const QString& caption, const QString& filters)
     : QFileDialog(parent, caption)
 {
-    // The widget dialog is the one that lets typed names through and keeps
-    // the filters' behaviour the same everywhere.
+    // The widget dialog keeps the filters' behaviour the same everywhere.
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::HideNameFilterDetails);
     setAcceptMode(QFileDialog::AcceptOpen);
-    // AnyFile lets a typed name through; the views still select several files.
-    setFileMode(QFileDialog::AnyFile);
+    // Several files at once; a name that is no file is refused here rather
+    // than failing in the run.
+    setFileMode(QFileDialog::ExistingFiles);
     setDirectory(dialogStartFolder());
-    for (auto* view : findChildren<QAbstractItemView*>(QRegularExpression("^(listView|treeView)$")))
-        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     QStringList caseless;
     for (const QString& filter : filters.split(QStringLiteral(";;"), Qt::SkipEmptyParts))

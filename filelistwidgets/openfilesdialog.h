@@ -2,8 +2,8 @@
 
 #include <QFileDialog>
 
-// The open-file dialog of "Add JPG File(s)": several files at once, names
-// typed into the name box accepted whether or not such a file exists, and
+// The open-file dialog of "Add JPG File(s)": several existing files at once
+// (a typed name of no file is refused in the dialog, which stays open), and
 // filters that match names without regard to letter case on every platform,
 // with ";" between patterns as well as spaces.
 namespace bw {

@@ -21,37 +21,55 @@ fi
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/config" "$scratch/config-de" "$scratch/runtime" && chmod 700 "$scratch/runtime"
 
+# The windows are waited for, not timed: a busy machine starts the program slowly.
+cat > "$scratch/lib.sh" <<'INNER'
+# window_of WHICH: xwininfo of the viewable window titled Brindlewick, "main"
+# the main window (536 pixels wide), "other" any other (the splash, a box).
+# Waits up to 30 seconds for it, then a second for it to be drawn.
+window_of() {
+    tries=0
+    while [ $tries -lt 120 ]; do
+        for id in $(xwininfo -root -tree | awk '/"Brindlewick"/ { print $1 }'); do
+            info=$(xwininfo -id "$id")
+            echo "$info" | grep -q "IsViewable" || continue
+            w=$(echo "$info" | awk '/Width:/ { print $2 }')
+            kind=other
+            [ "$w" -eq 536 ] && kind=main
+            if [ "$kind" = "$1" ]; then
+                sleep 1
+                echo "$info"
+                return 0
+            fi
+        done
+        tries=$((tries + 1))
+        sleep 0.25
+    done
+    return 1
+}
+# shoot NAME WHICH: that window, cut from the screen.
+shoot() {
+    info=$(window_of "$2") || { echo "No window to take for $1" >&2; return 1; }
+    x=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
+    y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
+    w=$(echo "$info" | awk '/Width:/ { print $2 }')
+    h=$(echo "$info" | awk '/Height:/ { print $2 }')
+    import -window root "$SCRATCH/screen.png"
+    convert "$SCRATCH/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$OUT/$1.png"
+}
+INNER
 cat > "$scratch/shoot.sh" <<'INNER'
 #!/bin/sh
 set -eu
-# shoot NAME: the one viewable window titled Brindlewick, cut from the screen.
-shoot() {
-    for id in $(xwininfo -root -tree | awk '/"Brindlewick"/ { print $1 }'); do
-        info=$(xwininfo -id "$id")
-        echo "$info" | grep -q "IsViewable" || continue
-        x=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
-        y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
-        w=$(echo "$info" | awk '/Width:/ { print $2 }')
-        h=$(echo "$info" | awk '/Height:/ { print $2 }')
-        import -window root "$SCRATCH/screen.png"
-        convert "$SCRATCH/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$OUT/$1.png"
-        return 0
-    done
-    echo "No window to take for $1" >&2
-    return 1
-}
+. "$SCRATCH/lib.sh"
 "$PROGRAM" &
 program_pid=$!
-sleep 1.5
-shoot splash
-sleep 4
-shoot main-window
+shoot splash other
+shoot main-window main
 kill "$program_pid"
 # A first start again, in German.
 LANG=de_DE.UTF-8 LANGUAGE=de XDG_CONFIG_HOME="$SCRATCH/config-de" "$PROGRAM" &
 program_pid=$!
-sleep 5.5
-shoot main-window-de
+shoot main-window-de main
 kill "$program_pid"
 INNER
 chmod +x "$scratch/shoot.sh"
@@ -71,29 +89,19 @@ printf '[Brindlewick]\nShowAgain=1\nCombo=Title\nText2=%s/Edited/\n' "$scratch" 
 cat > "$scratch/run.sh" <<'INNER'
 #!/bin/sh
 set -eu
+. "$SCRATCH/lib.sh"
 "$PROGRAM" &
 program_pid=$!
-sleep 2
+window_of main >/dev/null
 xdotool mousemove 644 321 click 1   # Load Sample/Example Files
-sleep 1
+window_of other >/dev/null
 xdotool key Escape                  # no, do not open the folder
 sleep 0.5
 xdotool mousemove 450 420 click 1   # the value box
 xdotool type --delay 20 "Harbour walk, autumn 2026"
 xdotool mousemove 500 575 click 1   # Start Changing
-sleep 5
 # The result box: the viewable window titled Brindlewick that is not the main window.
-import -window root "$SCRATCH/screen.png"
-for id in $(xwininfo -root -tree | awk '/"Brindlewick"/ { print $1 }'); do
-    info=$(xwininfo -id "$id")
-    echo "$info" | grep -q "IsViewable" || continue
-    w=$(echo "$info" | awk '/Width:/ { print $2 }')
-    [ "$w" -eq 536 ] && continue
-    x=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
-    y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
-    h=$(echo "$info" | awk '/Height:/ { print $2 }')
-    convert "$SCRATCH/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$OUT/run-with-failures.png"
-done
+shoot run-with-failures other
 kill "$program_pid"
 INNER
 chmod +x "$scratch/run.sh"

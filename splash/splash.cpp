@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPixmap>
 #include <QTimer>
+
+#include <utility>
 
 namespace bw {
 
@@ -21,9 +24,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcSplash, "brindlewick.splash")
 
 // Distances of the layout in twips; 15 twips make a pixel.
-constexpr int kStrip = 300;      // below the picture, for the check box
-constexpr int kCheckGap = 20;    // between the check box and the bottom edge
-constexpr int kLineInset = 10;   // of the right and bottom frame lines
+constexpr int kStrip = 300;    // below the picture, for the check box
+constexpr int kCheckGap = 20;  // between the check box and the bottom edge
+constexpr int kLineInset = 10; // of the right and bottom frame lines
 constexpr int kLineLength = 10000;
 
 int twips(int pixels)
@@ -87,8 +90,8 @@ void Splash::SplashShow(const QString& programFolder, std::chrono::milliseconds 
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
-        qCWarning(lcSplash) << "The splash picture" << path << "cannot be loaded:"
-                            << reader.errorString();
+        qCWarning(lcSplash) << "The splash picture" << path
+                            << "cannot be loaded:" << reader.errorString();
         return;
     }
 
@@ -97,8 +100,30 @@ void Splash::SplashShow(const QString& programFolder, std::chrono::milliseconds 
     // Centred before it shows, so it never jumps.
     CenterForm(this);
     show();
+    // A splash window is not given the keyboard unless it asks for it.
+    ui->Check1->setFocus();
+    activateWindow();
     Pause(hold);
     hide();
+    // Hidden, it no longer holds the focus for a screen reader either.
+    ui->Check1->clearFocus();
+    QWidget* window = parentWidget();
+    QWidget* target = window && window->focusWidget() ? window->focusWidget() : window;
+    for (const auto& event : std::exchange(m_typed, {})) {
+        if (target)
+            QCoreApplication::sendEvent(target, event.get());
+    }
+}
+
+void Splash::keyPressEvent(QKeyEvent* event)
+{
+    // What the check box leaves: Enter ticks it as Space does, Tab finds
+    // nothing else to go to, and the rest waits for the window.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->Check1->hasFocus())
+        ui->Check1->click();
+    else if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        m_typed.emplace_back(event->clone());
 }
 
 void Splash::layOut(const QPixmap& picture)

@@ -8,20 +8,8 @@
         <translation>Ergebnisse in diesem Ordner speichern</translation>
     </message>
     <message>
-        <source>The folder that receives the changed copies</source>
-        <translation>Der Ordner, der die geänderten Kopien aufnimmt</translation>
-    </message>
-    <message>
-        <source>Output folder</source>
-        <translation>Zielordner</translation>
-    </message>
-    <message>
         <source>The folder that receives the changed copies; it is created if it does not exist</source>
         <translation>Der Ordner, der die geänderten Kopien aufnimmt; fehlt er, wird er angelegt</translation>
-    </message>
-    <message>
-        <source>Choose the output folder</source>
-        <translation>Zielordner wählen</translation>
     </message>
     <message>
         <source>Opens a folder browser to pick the output folder</source>
@@ -36,22 +24,6 @@
         <translation>Tag-Optionen</translation>
     </message>
     <message>
-        <source>The tag to write and its value</source>
-        <translation>Das zu schreibende Tag und sein Wert</translation>
-    </message>
-    <message>
-        <source>Tag</source>
-        <translation>Tag</translation>
-    </message>
-    <message>
-        <source>The metadata tag written into every copy</source>
-        <translation>Das Metadaten-Tag, das in jede Kopie geschrieben wird</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>Wert</translation>
-    </message>
-    <message>
         <source>The text written into the tag; it may span several lines, and an empty value removes the tag</source>
         <translation>Der Text, der in das Tag geschrieben wird; er darf mehrere Zeilen umfassen, und ein leerer Wert entfernt das Tag</translation>
     </message>
@@ -60,20 +32,8 @@
         <translation>Tag:</translation>
     </message>
     <message>
-        <source>Names the tag drop-down</source>
-        <translation>Benennt die Tag-Auswahl</translation>
-    </message>
-    <message>
         <source>Value:</source>
         <translation>Wert:</translation>
-    </message>
-    <message>
-        <source>Names the value box</source>
-        <translation>Benennt das Wertfeld</translation>
-    </message>
-    <message>
-        <source>Files to change</source>
-        <translation>Zu ändernde Dateien</translation>
     </message>
     <message>
         <source>Every file the run writes a copy of, one full path a row. Delete or a double-click removes the selected row; files and folders can be dropped here</source>
@@ -84,20 +44,8 @@
         <translation>Dateien hierher ziehen und ablegen. Doppelklick auf einen Eintrag entfernt ihn. Den Spaltenrand nach rechts aus dem Fenster ziehen, um die vollständigen Namen zu sehen.</translation>
     </message>
     <message>
-        <source>How much of the run is done</source>
-        <translation>Wie viel des Laufs erledigt ist</translation>
-    </message>
-    <message>
-        <source>Progress Bar</source>
-        <translation>Fortschrittsbalken</translation>
-    </message>
-    <message>
         <source>Add JPG File(s)</source>
         <translation>JPG-Datei(en) hinzufügen</translation>
-    </message>
-    <message>
-        <source>Opens a file dialog to add files to the list</source>
-        <translation>Öffnet einen Dateidialog, um der Liste Dateien hinzuzufügen</translation>
     </message>
     <message>
         <source>Add All JPG(s) In Folder</source>
@@ -120,16 +68,8 @@
         <translation>Liste leeren</translation>
     </message>
     <message>
-        <source>Removes every row from the list</source>
-        <translation>Entfernt alle Zeilen aus der Liste</translation>
-    </message>
-    <message>
         <source>Load Sample/Example Files</source>
         <translation>Beispieldateien laden</translation>
-    </message>
-    <message>
-        <source>Adds the sample pictures that come with the program</source>
-        <translation>Fügt die Beispielbilder hinzu, die dem Programm beiliegen</translation>
     </message>
 </context>
 <context>
@@ -139,24 +79,8 @@
         <translation>Beim nächsten Start nicht mehr zeigen</translation>
     </message>
     <message>
-        <source>When ticked, this window is not shown at the next start</source>
-        <translation>Wenn angekreuzt, erscheint dieses Fenster beim nächsten Start nicht</translation>
-    </message>
-    <message>
-        <source>Frame line</source>
-        <translation>Rahmenlinie</translation>
-    </message>
-    <message>
-        <source>A line of the window&apos;s frame, drawn for looks only</source>
-        <translation>Eine Linie des Fensterrahmens, nur zur Zierde gezeichnet</translation>
-    </message>
-    <message>
         <source>Start-up picture</source>
         <translation>Startbild</translation>
-    </message>
-    <message>
-        <source>The picture that greets you while the program starts</source>
-        <translation>Das Bild, das Sie begrüßt, während das Programm startet</translation>
     </message>
 </context>
 <context>
@@ -892,6 +816,10 @@ Diese überspringen und die übrigen schreiben? (Nein: Es wird nichts geschriebe
 
 Diese überspringen und die übrigen schreiben? (Nein: Es wird nichts geschrieben.)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Lets the files being written finish, checks them and starts no more</source>
+        <translation>Lässt die gerade geschriebenen Dateien fertig werden, prüft sie und beginnt keine weiteren</translation>
     </message>
 </context>
 <context>

@@ -12,7 +12,7 @@
 #include "tagwrite/batchcontroller.h"
 #include "tagwrite/batchrun.h"
 #include "ui_form1.h"
-#include "window/accessiblecombo.h"
+#include "window/accessibility.h"
 #include "window/appearance.h"
 #include "window/dialogs.h"
 #include "window/pointerrules.h"
@@ -33,7 +33,7 @@ Form1::Form1(const Services& services, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::Form1>()), m_services(services),
       m_files(new FileListModel(this))
 {
-    announceDropDownsByName();
+    announceWindowsAsWindows();
     ui->setupUi(this);
 
     // A fixed frame that can be minimised but neither maximised nor resized.
@@ -51,18 +51,35 @@ Form1::Form1(const Services& services, QWidget* parent)
     buttonFont.setPointSizeF(11.25);
     buttonFont.setBold(true);
     for (QPushButton* button : {ui->PushButton1, ui->PushButton2, ui->PushButton3, ui->PushButton4,
-                                ui->PushButton5, ui->PushButton6})
+                                ui->PushButton5, ui->PushButton6}) {
         button->setFont(buttonFont);
+        // Enter presses the button that has the focus, as Space does; outside
+        // a dialog Qt leaves that off.
+        button->setAutoDefault(true);
+    }
 
     ui->ListView1->setModel(m_files);
-    // A screen reader names each box by its label as well as by its own name.
+    // A screen reader names the list by its heading and each box by its label.
+    ui->ListView1->setAccessibleName(m_files->headerData(0, Qt::Horizontal).toString());
     ui->Label10->setBuddy(ui->Combo1);
     ui->Label12->setBuddy(ui->Text1);
+    markChosenEntry(ui->Combo1);
+    m_startDescription = ui->PushButton3->accessibleDescription();
+    // At a fractional scale the viewport, filling itself, paints over the
+    // right and bottom lines of its frame; the box fills behind it instead.
+    for (QAbstractScrollArea* box :
+         std::initializer_list<QAbstractScrollArea*>{ui->ListView1, ui->Text1}) {
+        box->setBackgroundRole(QPalette::Base);
+        box->setAutoFillBackground(true);
+        box->viewport()->setAutoFillBackground(false);
+    }
 
     m_batch = new BatchController(this);
     connect(m_batch, &BatchController::started, this, [this] {
         ui->ProgressBar1->setValue(0);
         ui->PushButton3->setText(BatchController::stopCaption());
+        ui->PushButton3->setAccessibleDescription(
+            tr("Lets the files being written finish, checks them and starts no more"));
         lockForRun(true);
     });
     connect(m_batch, &BatchController::progressChanged, ui->ProgressBar1, &QProgressBar::setValue);
@@ -103,6 +120,8 @@ void Form1::Form_Load()
     CenterForm(this);
     ApplySkin(this, m_services.programFolder);
     m_handCursor = LoadHandCursor(m_services.programFolder);
+    // Before the splash, which hands what is typed while it shows to the focus.
+    ui->Text1->setFocus();
     // The occasional visit to the maker's web site is left out: the program
     // never opens a browser behind the user's back.
     if (settings) {
@@ -123,7 +142,6 @@ void Form1::Form_Load()
             [this] { Combo1_Click(ui->Combo1->currentData().toString()); });
     // Stored at once through Text2_Change, the desktop default of a first start included.
     ui->Text2->setText(settings ? settings->outputFolder() : GetDesktopFolder());
-    ui->Text1->setFocus();
     noticeStoreProblem();
 }
 

@@ -95,8 +95,9 @@ private:
     BatchController* m_batch = nullptr;
     int m_mousePointer = kDefaultPointer;
     int m_busyCount = 0;
-    bool m_runBusy = false; // the run shows the busy pointer
-    QString m_runFolder;    // the output folder of the run going on
+    bool m_runBusy = false;     // the run shows the busy pointer
+    QString m_runFolder;        // the output folder of the run going on
+    QString m_startDescription; // "Start Changing"'s, for a screen reader
     std::optional<QCursor> m_handCursor;
     Splash* m_splash = nullptr;
     bool m_storeProblemShown = false;

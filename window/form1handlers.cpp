@@ -181,6 +181,7 @@ void Form1::runFinished(const BatchSummary& summary)
         if (std::exchange(m_runBusy, false))
             endBusy();
         ui->PushButton3->setText(BatchController::startCaption());
+        ui->PushButton3->setAccessibleDescription(m_startDescription);
         lockForRun(false);
     });
     trap.step(150, [this] { ui->ProgressBar1->setValue(0); });

@@ -24,7 +24,7 @@ private slots:
     void chosenPathsBecomeRows_data();
     void chosenPathsBecomeRows();
     void filtersKeepTheirTextAndIgnoreCase();
-    void typedNamesAreAccepted();
+    void typedNamesMustBeFiles();
     void severalFilesAtOnce();
 
 private:
@@ -40,8 +40,7 @@ void TestAddFiles::dialogIsShownWithCaptionAndFilters()
     QCOMPARE(w.dialogs.shown.first().kind, QString("files"));
     QCOMPARE(w.dialogs.shown.first().title,
              QString("Add File(s) - Hold Ctrl or Shift to select multiple files"));
-    QCOMPARE(w.dialogs.shown.first().text,
-             QString("All JPG (*.jpeg;*.jpg);;All Files (*.*)"));
+    QCOMPARE(w.dialogs.shown.first().text, QString("All JPG (*.jpeg;*.jpg);;All Files (*.*)"));
 }
 
 void TestAddFiles::chosenPathsBecomeRows_data()
@@ -107,17 +106,20 @@ void TestAddFiles::filtersKeepTheirTextAndIgnoreCase()
                  QStringList({"B.JPG", "README", "a.jpg", "c.Jpeg", "d.png", "e.jpg.txt"}));
 }
 
-void TestAddFiles::typedNamesAreAccepted()
+void TestAddFiles::typedNamesMustBeFiles()
 {
     QTemporaryDir dir;
+    QVERIFY(touch(dir.path() + "/there.jpg"));
     OpenFilesDialog dialog(nullptr, "caption", "All JPG (*.jpeg;*.jpg);;All Files (*.*)");
     dialog.setDirectory(dir.path());
-    dialog.findChild<QLineEdit*>("fileNameEdit")->setText("not there yet.jpg");
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
     auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
-    QVERIFY(buttons->button(QDialogButtonBox::Open)->isEnabled());
+    name->setText("not there yet.jpg");
+    QVERIFY(!buttons->button(QDialogButtonBox::Open)->isEnabled());
+    name->setText("there.jpg");
     buttons->button(QDialogButtonBox::Open)->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.selectedFiles(), QStringList({dir.path() + "/not there yet.jpg"}));
+    QCOMPARE(dialog.selectedFiles(), QStringList({dir.path() + "/there.jpg"}));
 }
 
 void TestAddFiles::severalFilesAtOnce()
@@ -135,8 +137,8 @@ void TestAddFiles::severalFilesAtOnce()
     for (int row = 0; row < view->model()->rowCount(root); ++row) {
         const QModelIndex index = view->model()->index(row, 0, root);
         if (index.data().toString() != "b.jpg")
-            view->selectionModel()->select(index, QItemSelectionModel::Select
-                                                      | QItemSelectionModel::Rows);
+            view->selectionModel()->select(index,
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     QStringList picked = dialog.selectedFiles();
     picked.sort();

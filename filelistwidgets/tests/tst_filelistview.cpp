@@ -1,8 +1,14 @@
 #include "filelist/filelistmodel.h"
 #include "filelistwidgets/filelistview.h"
+#include "tests/support/toolfixtures.h"
+#include "window/dialogs.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace bw;
 
@@ -16,6 +22,7 @@ private slots:
     void deleteAndDoubleClickWithoutCurrentRowDoNothing();
     void otherKeysDoNothing();
     void clearKeepsHeader();
+    void openDialogTakesExistingFilesOnly();
 };
 
 void TestFileListView::rowTooltipIsItsFullPath()
@@ -110,6 +117,28 @@ void TestFileListView::clearKeepsHeader()
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("JPG File(s)"));
     model.clear(); // on an empty list: nothing happens
     QCOMPARE(reset.count(), 1);
+}
+
+void TestFileListView::openDialogTakesExistingFilesOnly()
+{
+    QTemporaryDir dir;
+    const QString picture = QDir::toNativeSeparators(dir.filePath("a.jpg"));
+    QVERIFY(test::writeJpeg(picture));
+    // A name of no file is refused in the dialog's own box (closed here);
+    // the dialog stays open for the next name.
+    QTimer::singleShot(0, [&] {
+        auto* name = QApplication::activeModalWidget()->findChild<QLineEdit*>("fileNameEdit");
+        QTimer::singleShot(0, name, [] { QApplication::activeModalWidget()->close(); });
+        for (const QString& typed : {dir.filePath("missing.jpg"), picture}) {
+            if (name->isVisible()) {
+                name->setText(typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        }
+    });
+    QtDialogs dialogs;
+    QCOMPARE(dialogs.getOpenFileNames(nullptr, "Add", "All JPG (*.jpeg;*.jpg)"),
+             QStringList{picture});
 }
 
 QTEST_MAIN(TestFileListView)

@@ -1,15 +1,17 @@
-#include "window/form1.h"
 #include "frame/settings.h"
 #include "splash/splash.h"
 #include "tests/support/isolatedstore.h"
 #include "tests/support/testwindow.h"
+#include "window/form1.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -130,8 +132,8 @@ void TestSplash::screenReaderNamesEveryControl()
         QAccessibleInterface* face =
             QAccessible::queryAccessibleInterface(splash.findChild<QWidget*>(control));
         QVERIFY2(face, qPrintable(control));
-        QVERIFY2(!face->text(QAccessible::Name).isEmpty(), qPrintable(control));
-        QVERIFY2(!face->text(QAccessible::Description).isEmpty(), qPrintable(control));
+        // The check box is named by its text, and nothing needs telling twice.
+        QVERIFY2(face->text(QAccessible::Description).isEmpty(), qPrintable(control));
     }
     QCOMPARE(QAccessible::queryAccessibleInterface(splash.findChild<QWidget*>("Check1"))
                  ->text(QAccessible::Name),
@@ -143,16 +145,15 @@ void TestSplash::screenReaderNamesEveryControl()
 
 void TestSplash::firstPicture_data()
 {
-    QTest::addColumn<QStringList>("files");   // made under Splash/; a trailing "/" makes a folder
-    QTest::addColumn<QString>("expected");    // relative to Splash/; empty: none
+    QTest::addColumn<QStringList>("files"); // made under Splash/; a trailing "/" makes a folder
+    QTest::addColumn<QString>("expected");  // relative to Splash/; empty: none
 
     QTest::newRow("no Splash folder") << QStringList() << "";
     QTest::newRow("empty Splash folder") << QStringList{"/"} << "";
     QTest::newRow("only a sub-folder") << QStringList{"pictures/"} << "";
     QTest::newRow("only a hidden file") << QStringList{".hidden.png"} << "";
     QTest::newRow("first by name") << QStringList{"b.png", "a.png", "c.jpg"} << "a.png";
-    QTest::newRow("files before folders do not matter")
-        << QStringList{"a/", "b.png"} << "b.png";
+    QTest::newRow("files before folders do not matter") << QStringList{"a/", "b.png"} << "b.png";
 }
 
 void TestSplash::firstPicture()
@@ -272,6 +273,11 @@ void TestSplash::startUpShowsItBeforeTheMainWindow()
         auto* splash = form.findChild<Splash*>();
         splashShown = splash && splash->isVisible();
         formShown = form.isVisible();
+        // It has the keyboard: Enter ticks its check box, Tab stays on it,
+        // and what else is typed goes to the main window's value box.
+        QVERIFY(QTest::qWaitForWindowActive(splash));
+        for (int key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_H, Qt::Key_I})
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     });
     form.Form_Load();
     QVERIFY(splashShown);
@@ -279,6 +285,8 @@ void TestSplash::startUpShowsItBeforeTheMainWindow()
     auto* splash = form.findChild<Splash*>();
     QVERIFY(splash);
     QVERIFY(!splash->isVisible());
+    QCOMPARE(window.text1()->toPlainText(), QString("hi"));
+    QCOMPARE(store.stored("ShowAgain"), std::optional<QString>("1"));
 }
 
 QTEST_MAIN(TestSplash)

@@ -1,6 +1,6 @@
-#include "window/form1.h"
 #include "filelist/filelistmodel.h"
 #include "tests/support/testwindow.h"
+#include "window/form1.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -23,7 +24,7 @@ struct Control {
     const char* name;
     const char* className;
     const char* container;
-    const char* caption; // title, text or nothing
+    const char* caption;          // title, text or nothing
     int left, top, width, height; // twips
 };
 
@@ -134,11 +135,11 @@ void TestForm1Layout::fonts()
         QVERIFY(!w->font().underline());
     };
     check(m_form, 9);
-    for (const char* name : {"Frame1", "frav1", "Label10", "Label12", "Text1", "Text2",
-                             "Combo1", "ListView1"})
+    for (const char* name :
+         {"Frame1", "frav1", "Label10", "Label12", "Text1", "Text2", "Combo1", "ListView1"})
         check(m_form->findChild<QWidget*>(name), 9);
-    for (const char* name : {"PushButton1", "PushButton2", "PushButton3", "PushButton4",
-                             "PushButton5", "PushButton6"})
+    for (const char* name :
+         {"PushButton1", "PushButton2", "PushButton3", "PushButton4", "PushButton5", "PushButton6"})
         check(m_form->findChild<QWidget*>(name), 11.25);
 }
 
@@ -158,6 +159,11 @@ void TestForm1Layout::behaviourProperties()
         QVERIFY(button->isEnabled());
         QVERIFY(!button->isDefault());
         QVERIFY(button->toolTip().isEmpty());
+        // Enter and the keypad's Enter press it, as Space does.
+        QSignalSpy pressed(button, &QPushButton::clicked);
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(pressed.count(), 2);
     }
 }
 
@@ -168,9 +174,9 @@ void TestForm1Layout::tagDropDownHoldsThirteenLabelsWithTitleChosen()
     for (int i = 0; i < combo->count(); ++i)
         labels << combo->itemText(i);
     QCOMPARE(labels, QStringList({"Title", "Subject", "Keywords", "Author", "Comment",
-                                  "Image Description", "Equipment Make", "Camera Model",
-                                  "Software", "Artist", "Date and Time Taken",
-                                  "Date and Time (original)", "Date and Time (digitized)"}));
+                                  "Image Description", "Equipment Make", "Camera Model", "Software",
+                                  "Artist", "Date and Time Taken", "Date and Time (original)",
+                                  "Date and Time (digitized)"}));
     QCOMPARE(combo->currentText(), QString("Title"));
 }
 
@@ -189,7 +195,7 @@ void TestForm1Layout::focusStartsInValueBoxAndTabsInOrder()
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("Text1"));
 
-    const QStringList order{"ListView1", "Combo1",      "PushButton1", "PushButton4",
+    const QStringList order{"ListView1",   "Combo1",      "PushButton1", "PushButton4",
                             "PushButton3", "PushButton2", "PushButton5", "Text2",
                             "PushButton6", "Text1"};
     for (const QString& next : order) {
@@ -200,18 +206,28 @@ void TestForm1Layout::focusStartsInValueBoxAndTabsInOrder()
 
 void TestForm1Layout::screenReaderNamesEveryControl()
 {
-    // What a screen reader announces: the name, then the description.
+    // What a screen reader announces: the name a control shows (a box its
+    // label's, the drop-down its entry), then a description where it adds to it.
     const struct {
         const char* control;
         const char* name;
+        bool described;
     } names[] = {
-        {"Frame1", "Save Results To This Folder"}, {"Text2", "Output folder"},
-        {"PushButton6", "Choose the output folder"}, {"frav1", "Tag Options"},
-        {"Combo1", "Tag"}, {"Text1", "Value"}, {"Label10", "Tag:"}, {"Label12", "Value:"},
-        {"ListView1", "Files to change"}, {"ProgressBar1", "Progress Bar"},
-        {"PushButton1", "Add JPG File(s)"}, {"PushButton4", "Add All JPG(s) In Folder"},
-        {"PushButton3", "Start Changing"}, {"PushButton2", "Clear List"},
-        {"PushButton5", "Load Sample/Example Files"},
+        {"Frame1", "Save Results To This Folder", false},
+        {"Text2", "Save Results To This Folder", true},
+        {"PushButton6", "...", true},
+        {"frav1", "Tag Options", false},
+        {"Combo1", "Title", false},
+        {"Text1", "Value:", true},
+        {"Label10", "Tag:", false},
+        {"Label12", "Value:", false},
+        {"ListView1", "JPG File(s)", true},
+        {"ProgressBar1", "", false},
+        {"PushButton1", "Add JPG File(s)", false},
+        {"PushButton4", "Add All JPG(s) In Folder", true},
+        {"PushButton3", "Start Changing", true},
+        {"PushButton2", "Clear List", false},
+        {"PushButton5", "Load Sample/Example Files", false},
     };
     QCOMPARE(int(std::size(names)), int(std::size(kLayout)));
     for (const auto& expected : names) {
@@ -220,8 +236,7 @@ void TestForm1Layout::screenReaderNamesEveryControl()
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
         QVERIFY2(face, expected.control);
         QCOMPARE(face->text(QAccessible::Name), QString(expected.name));
-        QVERIFY2(face->text(QAccessible::Description).size() > 10,
-                 expected.control);
+        QCOMPARE(face->text(QAccessible::Description).size() > 10, expected.described);
     }
     QVERIFY(QAccessible::queryAccessibleInterface(m_form->findChild<QWidget*>("ListView1"))
                 ->text(QAccessible::Description)

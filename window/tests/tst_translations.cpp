@@ -1,14 +1,29 @@
+#include "filelist/filelistmodel.h"
 #include "frame/translations.h"
 #include "tagwrite/batchcontroller.h"
 #include "tests/support/testwindow.h"
+#include "tests/support/toolfixtures.h"
 
+#include <QAccessible>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
 using namespace bw;
+
+namespace {
+
+QString nameOf(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+}
+
+} // namespace
 
 // The window in the language of the locale it is given: the program's
 // catalog and, in the same language, Qt's own; without a catalog of the
@@ -33,16 +48,20 @@ void TestTranslations::windowSpeaksTheLocalesLanguage_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("stop");
     QTest::newRow("German") << "de_DE"
                             << "Änderung starten"
-                            << "Abbrechen";
+                            << "Abbrechen"
+                            << "Änderung anhalten";
     QTest::newRow("English") << "en_US"
                              << "Start Changing"
-                             << "Cancel";
+                             << "Cancel"
+                             << "Stop Changing";
     // Qt speaks French, the program does not: the window stays English.
     QTest::newRow("French") << "fr_FR"
                             << "Start Changing"
-                            << "Cancel";
+                            << "Cancel"
+                            << "Stop Changing";
 }
 
 void TestTranslations::windowSpeaksTheLocalesLanguage()
@@ -50,8 +69,10 @@ void TestTranslations::windowSpeaksTheLocalesLanguage()
     QFETCH(QString, locale);
     QFETCH(QString, start);
     QFETCH(QString, cancel);
+    QFETCH(QString, stop);
     loadTranslations(QLocale(locale));
-    test::TestWindow window;
+    QTemporaryDir dir;
+    test::TestWindow window(dir.path());
     QPushButton* startButton = window.button("PushButton3");
     QCOMPARE(startButton->text(), start);
     QDialogButtonBox box(QDialogButtonBox::Cancel);
@@ -67,6 +88,32 @@ void TestTranslations::windowSpeaksTheLocalesLanguage()
     for (const QString& caption :
          {BatchController::stopCaption(), BatchController::stoppingCaption()})
         QVERIFY2(fits(startButton, caption), qPrintable(caption));
+
+    // A screen reader is told the caption it shows, during a run of the real
+    // ExifTool and after it. (Qt tells of each change of name; without a
+    // display no event reaches the test, so the names it would carry are read.)
+    QVERIFY(test::writeJpeg(dir.filePath("a.jpg")));
+    window.files().append(dir.filePath("a.jpg"));
+    window.text2()->setText(dir.filePath("out"));
+    QTest::keyClick(startButton, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(nameOf(startButton), stop);
+    QTRY_COMPARE_WITH_TIMEOUT(nameOf(startButton), start, 30000);
+    QCOMPARE(QAccessible::queryAccessibleInterface(window.form.get())->role(), QAccessible::Window);
+
+    // The drop-down is named by its tag, labelled by "Tag:", also when a key
+    // picks another; its closed list selects that tag and has no focus.
+    QComboBox* combo = window.combo();
+    QAccessibleInterface* drop = QAccessible::queryAccessibleInterface(combo);
+    QVERIFY(drop->relations(QAccessible::Label).first().first->object() ==
+            window.form->findChild<QObject*>("Label10"));
+    combo->showPopup();
+    combo->hidePopup();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(nameOf(combo), QString("Subject"));
+    for (int row = 0; row < combo->count(); ++row) {
+        const QAccessible::State entry = drop->child(0)->child(row)->state();
+        QVERIFY(entry.selected == (row == 1) && !entry.focused);
+    }
 }
 
 QTEST_MAIN(TestTranslations)
