@@ -27,7 +27,6 @@ public:
     // While locked (a run goes), Delete, a double-click and drops change
     // nothing; the list can still be scrolled and read.
     void setLocked(bool locked) { m_locked = locked; }
-    bool isLocked() const { return m_locked; }
 
 signals:
     // Local files and folders dropped onto the list, in the drag source's order.
