@@ -565,7 +565,7 @@ void TestBatchRun::warningsOfWrittenCopiesAreKept()
 void TestBatchRun::leftoversOfEndedRunsAreRemovedAndNeverListed()
 {
     // What a killed run leaves: its staging folder, and its lock nobody holds.
-    QVERIFY(!stagingOfAKilledRun(m_out, {"a.jpg", "b.jpg", "c.jpg"}).isEmpty());
+    QVERIFY(leaveStagingOfAKilledRun(m_out, {"a.jpg", "b.jpg", "c.jpg"}));
     // Names alike that prove nothing: never taken for a run's.
     const QStringList alike{".brindlewick-1111111111111111", ".brindlewick-1111111111111111.lock",
                             ".brindlewick-2222222222222222.jpg", ".brindlewick-notes.txt"};

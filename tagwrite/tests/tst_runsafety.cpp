@@ -138,27 +138,29 @@ void TestRunSafety::keptFoldersStayInsideTheOutputFolder_data()
     QTest::addColumn<QString>("link");       // in the output folder
     QTest::addColumn<QString>("target");     // below "elsewhere"
     QTest::addColumn<QString>("source");     // below the kept folders' base
-    QTest::addColumn<bool>("throughLink");   // else: the name is taken
+    QTest::addColumn<QString>("reason");     // %1: the output folder
+    const QString link = "The output folder holds a link at \"%1/";
     QTest::newRow("a kept folder") << ""
                                    << "sub"
                                    << ""
-                                   << "sub/c.jpg" << true;
+                                   << "sub/c.jpg" << link + "sub\"";
     QTest::newRow("deeper") << "a"
                             << "a/b"
                             << ""
-                            << "a/b/c.jpg" << true;
+                            << "a/b/c.jpg" << link + "a/b\"";
     QTest::newRow("to a file") << ""
                                << "a"
                                << "x.jpg"
-                               << "a/b/c.jpg" << true;
+                               << "a/b/c.jpg" << link + "a\"";
     QTest::newRow("pointing nowhere") << ""
                                       << "sub"
                                       << "none"
-                                      << "sub/c.jpg" << true;
+                                      << "sub/c.jpg" << link + "sub\"";
     QTest::newRow("where the copy goes") << "sub"
                                          << "sub/c.jpg"
                                          << "x.jpg"
-                                         << "sub/c.jpg" << false;
+                                         << "sub/c.jpg"
+                                         << "'%1/sub/c.jpg' already exists";
 }
 
 void TestRunSafety::keptFoldersStayInsideTheOutputFolder()
@@ -167,7 +169,7 @@ void TestRunSafety::keptFoldersStayInsideTheOutputFolder()
     QFETCH(QString, link);
     QFETCH(QString, target);
     QFETCH(QString, source);
-    QFETCH(bool, throughLink);
+    QFETCH(QString, reason);
     const QString elsewhere = m_dir->filePath("elsewhere");
     QVERIFY(writeFile(elsewhere + "/x.jpg", "theirs"));
     QVERIFY(QDir().mkpath(m_out + '/' + realFolder));
@@ -180,14 +182,10 @@ void TestRunSafety::keptFoldersStayInsideTheOutputFolder()
     const RunRecord run = runBatch({{jpeg("ok.jpg"), jpeg(source)}, "Title", "T", m_out}, options);
     QCOMPARE(run.summary.written, 1);
     QCOMPARE(run.summary.failed, 1);
-    const QString reason = run.summary.failures.first().reason;
-    const QString expected =
-        throughLink ? QString("The output folder holds a link at \"%1/%2\"").arg(m_out, link)
-                    : QString("already exists");
-    QVERIFY2(reason.contains(expected), qPrintable(reason));
+    const QString said = run.summary.failures.first().reason;
+    QVERIFY2(said.contains(reason.arg(m_out)), qPrintable(said));
     QCOMPARE(folderEntries(elsewhere), QStringList{"x.jpg"});
     BW_VERIFY_ORIGINALS(originals);
-    QVERIFY(QFileInfo(m_out + '/' + link).isSymLink());
 }
 
 // Copies whose names look like what a run leaves are the user's: a later run

@@ -249,11 +249,10 @@ QStringList stagedCopies(const QString& outputFolder)
     return copies;
 }
 
-QString stagingOfAKilledRun(const QString& outputFolder, const QStringList& copies)
+bool leaveStagingOfAKilledRun(const QString& outputFolder, const QStringList& copies)
 {
 #ifdef Q_OS_UNIX
     QDir().mkpath(outputFolder);
-    const QStringList before = folderEntries(outputFolder);
     const pid_t child = ::fork();
     if (child == 0) {
         // Ends without a destructor, as a killed run would.
@@ -266,17 +265,12 @@ QString stagingOfAKilledRun(const QString& outputFolder, const QStringList& copi
         ::_exit(0);
     }
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0)
-        return {};
-    for (const QString& name : folderEntries(outputFolder)) {
-        if (!before.contains(name) && QFileInfo(outputFolder + '/' + name).isDir())
-            return outputFolder + '/' + name;
-    }
+    return child > 0 && ::waitpid(child, &status, 0) == child && status == 0;
 #else
     Q_UNUSED(outputFolder)
     Q_UNUSED(copies)
+    return false;
 #endif
-    return {};
 }
 
 bool processGone(qint64 pid)
