@@ -94,7 +94,7 @@ Preflight BatchRun::start(const BatchRequest& request)
     m_slots.clear();
     m_staging = std::move(staging);
     if (m_staging) {
-        m_copies = std::make_unique<StagedCopies>(*m_staging, m_plan, *m_tag, m_value);
+        m_copies = std::make_unique<StagedCopies>(*m_staging, m_plan, *m_tag, m_value, m_keepDates);
         m_slots.resize(size_t(qMin(m_options.sessions, sessionJobs)));
         if (anyOwnProcess) {
             m_slots.emplace_back();

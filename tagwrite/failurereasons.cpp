@@ -117,6 +117,13 @@ QString alreadyExistsReason(const QString& output, const QString& source, bool i
     return reason;
 }
 
+QString linkInOutputFolderReason(const QString& link)
+{
+    return Text::tr("The output folder holds a link at \"%1\": the copy is not placed "
+                    "through it.")
+        .arg(link);
+}
+
 QString outputFolderProblem(const QString& folder, const QString& why)
 {
     return Text::tr("The output folder \"%1\" could not be made: %2.").arg(folder, why);

@@ -31,6 +31,8 @@ QString noReasonGiven(int status);
 // ExifTool's own form, and when the output is the source itself, what to do.
 QString alreadyExistsReason(const QString& output, const QString& source, bool isTheSource);
 
+// A link (or junction) stands in the output folder where a kept folder goes.
+QString linkInOutputFolderReason(const QString& link);
 // "The output folder "X" could not be made: <why>." The caller says what to do.
 QString outputFolderProblem(const QString& folder, const QString& why);
 // The reason, then what ExifTool said of the file, when it said anything.

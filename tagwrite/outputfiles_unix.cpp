@@ -26,22 +26,25 @@ bool fail(int error, QString* why, bool* taken = nullptr)
 
 } // namespace
 
-bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, bool* taken)
+bool moveWithoutReplacing(qintptr from, const QString& fromName, qintptr to, const QString& toName,
+                          QString* why, bool* taken)
 {
     if (taken)
         *taken = false;
-    const QByteArray source = pathbytes::encode(from);
-    const QByteArray target = pathbytes::encode(to);
+    const int fromFolder = int(from);
+    const int toFolder = int(to);
+    const QByteArray source = pathbytes::encode(fromName);
+    const QByteArray target = pathbytes::encode(toName);
 #ifdef Q_OS_LINUX
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
-        0)
+    if (::renameat2(fromFolder, source.constData(), toFolder, target.constData(),
+                    RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return fail(errno, why, taken);
 #endif
     // Without an atomic rename that refuses, a hard link never replaces either.
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
+    if (::linkat(fromFolder, source.constData(), toFolder, target.constData(), 0) == 0) {
+        ::unlinkat(fromFolder, source.constData(), 0);
         return true;
     }
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
@@ -49,22 +52,29 @@ bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, 
     // Some file systems (network shares, some memory cards) have neither:
     // look just before renaming, the closest they allow.
     struct stat info {};
-    if (::lstat(target.constData(), &info) == 0)
+    if (::fstatat(toFolder, target.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return fail(EEXIST, why, taken);
-    if (::rename(source.constData(), target.constData()) != 0)
+    if (::renameat(fromFolder, source.constData(), toFolder, target.constData()) != 0)
         return fail(errno, why, taken);
     return true;
 }
 
-bool copyPermissions(const QString& source, const QString& copy, QString* why)
+bool copyPermissions(const QString& source, qintptr folder, const QString& name, QString* why)
 {
     struct stat info {};
     if (::stat(pathbytes::encode(source).constData(), &info) != 0)
         return fail(errno, why);
-    // The permission bits only: never set-user-ID or the like.
-    if (::chmod(pathbytes::encode(copy).constData(), info.st_mode & 0777) != 0)
+    const int copy = ::openat(int(folder), pathbytes::encode(name).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (copy < 0)
         return fail(errno, why);
-    return true;
+    struct stat held {};
+    int error = ::fstat(copy, &held) != 0 ? errno : S_ISREG(held.st_mode) ? 0 : EINVAL;
+    // The permission bits only: never set-user-ID or the like.
+    if (error == 0 && ::fchmod(copy, info.st_mode & 0777) != 0)
+        error = errno;
+    ::close(copy);
+    return error == 0 || fail(error, why);
 }
 
 bool probeFolder(const QString& folder, qint64 bytes, QString* why)

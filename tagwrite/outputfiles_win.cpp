@@ -8,19 +8,44 @@
 
 #include <qt_windows.h>
 
+#include <iterator>
+
 namespace bw {
 
-bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, bool* taken)
+namespace {
+
+// Where the held folder is now, moved or not; empty when unknown.
+QString heldPath(qintptr folder)
+{
+    wchar_t buffer[32768];
+    const DWORD length = ::GetFinalPathNameByHandleW(
+        reinterpret_cast<HANDLE>(folder), buffer, DWORD(std::size(buffer)), FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= std::size(buffer))
+        return {};
+    return QString::fromWCharArray(buffer, int(length));
+}
+
+} // namespace
+
+bool moveWithoutReplacing(qintptr from, const QString& fromName, qintptr to, const QString& toName,
+                          QString* why, bool* taken)
 {
     if (taken)
         *taken = false;
-    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is in use.
-    const QString source = QDir::toNativeSeparators(from);
-    const QString target = QDir::toNativeSeparators(to);
-    if (::MoveFileExW(reinterpret_cast<const wchar_t*>(source.utf16()),
-                      reinterpret_cast<const wchar_t*>(target.utf16()), 0))
-        return true;
-    const DWORD error = ::GetLastError();
+    // By the paths the held folders have now: each level of the target is
+    // held without sharing delete, so the path leads where it was checked.
+    const QString fromFolder = heldPath(from);
+    const QString toFolder = heldPath(to);
+    DWORD error = ERROR_PATH_NOT_FOUND;
+    if (!fromFolder.isEmpty() && !toFolder.isEmpty()) {
+        const QString source = fromFolder + QStringLiteral("\\") + fromName;
+        const QString target = toFolder + QStringLiteral("\\") + toName;
+        // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is in use.
+        if (::MoveFileExW(reinterpret_cast<const wchar_t*>(source.utf16()),
+                          reinterpret_cast<const wchar_t*>(target.utf16()), 0))
+            return true;
+        error = ::GetLastError();
+    }
     if (taken)
         *taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
     if (why)
@@ -28,7 +53,7 @@ bool moveWithoutReplacing(const QString& from, const QString& to, QString* why, 
     return false;
 }
 
-bool copyPermissions(const QString&, const QString&, QString*)
+bool copyPermissions(const QString&, qintptr, const QString&, QString*)
 {
     // A copy takes the output folder's access rules, as every new file there does.
     return true;

@@ -133,12 +133,13 @@ std::unique_ptr<StagingFolder> prepareOutputFolder(const QString& folder, int* l
         *problem = outputFolderProblem(shown, why);
         return nullptr;
     }
-    *leftoversRemoved = StagingFolder::removeAbandoned(folder);
     std::unique_ptr<StagingFolder> staging = StagingFolder::create(folder, &why);
     if (!staging || !probeFolder(staging->path(), kProbeBytes, &why)) {
         *problem = Text::tr("The output folder \"%1\" cannot take the copies: %2.").arg(shown, why);
         return nullptr;
     }
+    // Through the run's own handle of the folder, which holds its own lock.
+    *leftoversRemoved = staging->removeAbandoned();
     return staging;
 }
 

@@ -37,10 +37,11 @@ CopyOutcome failed(const QString& reason)
 
 } // namespace
 
-StagedCopies::StagedCopies(const StagingFolder& staging, const WritePlan& plan,
-                           const TagOption& tag, QString value)
+StagedCopies::StagedCopies(StagingFolder& staging, const WritePlan& plan, const TagOption& tag,
+                           QString value, bool keepDates)
     : m_staging(staging), m_outputFolder(pathtext::withoutTrailingSeparator(plan.outputDirectory)),
-      m_tag(tag), m_value(std::move(value))
+      m_outputDirectory(plan.outputDirectory), m_keepDates(keepDates), m_tag(tag),
+      m_value(std::move(value))
 {
 }
 
@@ -91,26 +92,28 @@ CopyOutcome StagedCopies::finishReadBack(const WriteJob& job, const QByteArray* 
 
 CopyOutcome StagedCopies::place(const WriteJob& job, const QStringList& warnings) const
 {
-    const QString staged = stagedPath(job);
-    QString why;
-    if (!copyPermissions(job.source, staged, &why)) {
-        fileops::removeFile(staged);
-        return failed(why);
-    }
-    // Kept folders are made as their first copy needs them.
-    const QString folder = job.output.left(job.output.lastIndexOf(pathtext::separator()));
-    if (folder != m_outputFolder && !makeOutputFolder(folder, &why)) {
-        fileops::removeFile(staged);
-        return failed(outputFolderProblem(pathbytes::displayed(folder), why));
-    }
-    bool taken = false;
-    if (moveWithoutReplacing(staged, job.output, &why, &taken))
+    using Result = StagingFolder::Placement::Result;
+    // Every output path starts with the output folder's own (see writeplan.h).
+    const QString relative = job.output.mid(m_outputDirectory.size());
+    const StagingFolder::Placement placed =
+        m_staging.placeCopy(job.stagedName, relative, job.source, m_keepDates);
+    const QString where = pathbytes::displayed(m_outputDirectory + placed.where);
+    switch (placed.result) {
+    case Result::Placed:
         return {CopyOutcome::Kind::Written, {}, tidy(warnings.join(QLatin1Char('\n')))};
-    fileops::removeFile(staged);
-    if (taken)
+    case Result::NameTaken:
         return failed(alreadyExistsReason(pathbytes::displayed(job.output),
                                           pathbytes::displayed(job.source), false));
-    return {CopyOutcome::Kind::FolderFailed, why, {}};
+    case Result::ThroughLink:
+        return failed(linkInOutputFolderReason(where));
+    case Result::FolderNotMade:
+        return failed(outputFolderProblem(where, placed.why));
+    case Result::CopyFailed:
+        return failed(placed.why);
+    case Result::FolderFailed:
+        break;
+    }
+    return {CopyOutcome::Kind::FolderFailed, placed.why, {}};
 }
 
 void StagedCopies::discard(const WriteJob& job) const

@@ -27,8 +27,9 @@ struct CopyOutcome {
 
 class StagedCopies {
 public:
-    StagedCopies(const StagingFolder& staging, const WritePlan& plan, const TagOption& tag,
-                 QString value);
+    // With keepDates, the kept folders the run makes take their sources' dates too.
+    StagedCopies(StagingFolder& staging, const WritePlan& plan, const TagOption& tag, QString value,
+                 bool keepDates);
 
     QString stagedPath(const WriteJob& job) const;
 
@@ -47,8 +48,10 @@ public:
 private:
     CopyOutcome place(const WriteJob& job, const QStringList& warnings) const;
 
-    const StagingFolder& m_staging;
+    StagingFolder& m_staging;
     QString m_outputFolder;
+    QString m_outputDirectory; // the output folder with its separator, as in every output path
+    bool m_keepDates = false;
     const TagOption& m_tag;
     QString m_value;
 };

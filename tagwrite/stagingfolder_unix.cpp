@@ -2,11 +2,14 @@
 
 #include "frame/fileops.h"
 #include "frame/pathbytes.h"
+#include "tagwrite/outputfiles.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -23,21 +26,74 @@ constexpr int kAttempts = 16;
 constexpr char kPrefix[] = ".brindlewick-";
 constexpr int kTokenLength = 16;
 constexpr char kLockSuffix[] = ".lock";
+// Beside the copies in the staging folder: a name with "%" that is not "%%"
+// and a number, which no copy is ever staged as (see writeplan.h).
+constexpr char kMarker[] = "%brindlewick-run";
+constexpr char kProofHeading[] = "Brindlewick staging folder\n";
+constexpr int kRunIdLength = 32;
 
-// "<prefix><16 lower-case hex digits>", and what follows it.
-bool splitName(const char* name, QByteArray* token, QByteArray* rest)
+bool isHex(const char* text, int length)
 {
-    const size_t prefix = sizeof(kPrefix) - 1;
-    if (std::strncmp(name, kPrefix, prefix) != 0 || std::strlen(name) < prefix + kTokenLength)
-        return false;
-    for (int i = 0; i < kTokenLength; ++i) {
-        const char c = name[prefix + i];
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
     }
-    *token = QByteArray(name + prefix, kTokenLength);
-    *rest = QByteArray(name + prefix + kTokenLength);
     return true;
+}
+
+// The token of a lock file's name: exactly "<prefix><16 hex digits>.lock".
+bool lockToken(const char* name, QByteArray* token)
+{
+    const size_t prefix = sizeof(kPrefix) - 1;
+    if (std::strlen(name) != prefix + kTokenLength + sizeof(kLockSuffix) - 1 ||
+        std::strncmp(name, kPrefix, prefix) != 0 || !isHex(name + prefix, kTokenLength) ||
+        std::strcmp(name + prefix + kTokenLength, kLockSuffix) != 0)
+        return false;
+    *token = QByteArray(name + prefix, kTokenLength);
+    return true;
+}
+
+QString randomHex()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), kTokenLength, 16,
+                                    QLatin1Char('0'));
+}
+
+// What the lock file and the marker of a run hold, alike.
+QByteArray proofFor(const QByteArray& token, const QByteArray& runId)
+{
+    return kProofHeading + token + '\n' + runId + '\n';
+}
+
+bool isProof(const QByteArray& proof, const QByteArray& token)
+{
+    const QByteArray head = kProofHeading + token + '\n';
+    return proof.size() == head.size() + kRunIdLength + 1 && proof.startsWith(head) &&
+           proof.endsWith('\n') && isHex(proof.constData() + head.size(), kRunIdLength);
+}
+
+// 0, or the system's error. On the disk before the folder counts on it.
+int writeProof(int fd, const QByteArray& proof)
+{
+    for (qsizetype done = 0; done < proof.size();) {
+        const ssize_t wrote = ::write(fd, proof.constData() + done, size_t(proof.size() - done));
+        if (wrote < 0 && errno != EINTR)
+            return errno;
+        done += qMax<ssize_t>(wrote, 0);
+    }
+    return ::fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+}
+
+// The start of a small file, enough to tell a proof from anything longer.
+QByteArray readStart(int fd)
+{
+    char buffer[128];
+    ssize_t got = 0;
+    do
+        got = ::pread(fd, buffer, sizeof(buffer), 0);
+    while (got < 0 && errno == EINTR);
+    return got > 0 ? QByteArray(buffer, int(got)) : QByteArray();
 }
 
 bool sameEntry(const struct stat& a, const struct stat& b)
@@ -59,61 +115,56 @@ bool nameHolds(int dir, const char* name, int fd)
 bool ownedByUs(int fd, mode_t type)
 {
     struct stat info {};
-    return ::fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == type &&
-           info.st_uid == ::geteuid();
+    return ::fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == type && info.st_uid == ::geteuid();
 }
 
-// Removes the entries of an open folder, never descending into one: a
-// folder inside stays, and so does the folder then. Answers how many files
-// went; links are removed themselves, never what they point at.
-int removeEntries(int folder)
+// Removes the entries of an open folder but its marker, never descending
+// into one. Answers how many files went; *left counts what stays. Links are
+// removed themselves, never what they point at.
+int removeEntries(int folder, int* left)
 {
     int removed = 0;
+    *left = 0;
     const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
     if (!dir) {
         if (listing >= 0)
             ::close(listing);
+        ++*left;
         return 0;
     }
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
+            std::strcmp(name, kMarker) == 0)
             continue;
         struct stat info {};
         // Rule: never descend. unlinkat() without AT_REMOVEDIR refuses a
         // folder anyway; the check keeps the count true.
-        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode))
-            continue;
-        if (::unlinkat(folder, name, 0) == 0 && S_ISREG(info.st_mode))
-            ++removed;
+        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode) &&
+            ::unlinkat(folder, name, 0) == 0)
+            removed += S_ISREG(info.st_mode) ? 1 : 0;
+        else
+            ++*left;
     }
     ::closedir(dir);
     return removed;
 }
 
-// Removes an abandoned staging folder of the output folder `parent`.
-int removeStaging(int parent, const QByteArray& name)
+// Empties a staging folder held by `folder`, its marker last, and removes it
+// from `parent`. When something in it cannot go, the marker stays, so that a
+// later run still knows the folder for ours. Answers how many files went.
+int removeStaging(int parent, const char* name, int folder)
 {
-    // Rule: opened relative to the output folder, never through a link
-    // (O_NOFOLLOW), and only a folder (O_DIRECTORY).
-    const int folder = ::openat(parent, name.constData(),
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
-        return 0;
-    int removed = 0;
-    // Rule: only a folder of the user running the program.
-    if (ownedByUs(folder, S_IFDIR) && nameHolds(parent, name.constData(), folder)) {
-        removed = removeEntries(folder);
-        if (nameHolds(parent, name.constData(), folder))
-            ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
-    }
-    ::close(folder);
+    int left = 0;
+    const int removed = removeEntries(folder, &left);
+    if (left == 0 && (::unlinkat(folder, kMarker, 0) == 0 || errno == ENOENT) &&
+        nameHolds(parent, name, folder))
+        ::unlinkat(parent, name, AT_REMOVEDIR);
     return removed;
 }
 
-// An exclusive lock without waiting: true when taken. A file system that
-// cannot lock at all counts as held, so that nothing is taken for abandoned.
+// An exclusive lock without waiting: true when taken.
 bool tryLock(int fd)
 {
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -130,13 +181,44 @@ int openOwnFile(int dir, const char* name, int access)
     return fd;
 }
 
+// The folder `name` of `parent` itself, never through a link; -1 otherwise.
+int openFolder(int parent, const QByteArray& name)
+{
+    return ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The kept folder `levels` below the output folder, level by level; -1 when
+// any level is not a folder, or is a link.
+int openBelow(int output, const QStringList& levels)
+{
+    int dir = output;
+    for (const QString& level : levels) {
+        const int next = openFolder(dir, pathbytes::encode(level));
+        if (dir != output)
+            ::close(dir);
+        if (next < 0)
+            return -1;
+        dir = next;
+    }
+    return dir;
+}
+
+// The folder of `source` that is `up` levels above it.
+QString sourceFolderAbove(const QString& source, qsizetype up)
+{
+    QString folder = QDir::cleanPath(source);
+    for (; up > 0; --up)
+        folder.truncate(qMax<qsizetype>(folder.lastIndexOf(QLatin1Char('/')), 1));
+    return folder;
+}
+
 } // namespace
 
 StagingFolder::StagingFolder(QString outputPath, QString name, Handles handles)
     : m_outputPath(std::move(outputPath)), m_name(std::move(name)), m_handles(handles)
 {
-    m_path = (m_outputPath == QLatin1String("/") ? QString() : m_outputPath) + QLatin1Char('/') +
-             m_name;
+    m_path =
+        (m_outputPath == QLatin1String("/") ? QString() : m_outputPath) + QLatin1Char('/') + m_name;
 }
 
 std::unique_ptr<StagingFolder> StagingFolder::create(const QString& outputFolder, QString* why)
@@ -148,9 +230,8 @@ std::unique_ptr<StagingFolder> StagingFolder::create(const QString& outputFolder
         ::open(pathbytes::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int error = output < 0 ? errno : EEXIST;
     for (int attempt = 0; output >= 0 && attempt < kAttempts; ++attempt) {
-        const QString name = QLatin1String(kPrefix) +
-                             QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(),
-                                                      kTokenLength, 16, QLatin1Char('0'));
+        const QByteArray token = randomHex().toLatin1();
+        const QString name = QLatin1String(kPrefix) + QLatin1String(token);
         const QByteArray bytes = pathbytes::encode(name);
         const QByteArray lockName = bytes + kLockSuffix;
         const int lock = ::openat(output, lockName.constData(),
@@ -161,30 +242,51 @@ std::unique_ptr<StagingFolder> StagingFolder::create(const QString& outputFolder
                 continue;
             break;
         }
-        // Another run may take a lock file that is not locked yet for
-        // abandoned and remove it: then this one starts again.
+        // A file system that cannot lock at all counts as held: a later run
+        // then takes nothing of this one for abandoned.
         const bool locked = tryLock(lock) || errno == ENOLCK || errno == EOPNOTSUPP;
+        // Another run's cleanup may hold the new lock for a moment: then
+        // this one starts again, and takes away what it made.
         if (!locked || !nameHolds(output, lockName.constData(), lock)) {
+            if (nameHolds(output, lockName.constData(), lock))
+                ::unlinkat(output, lockName.constData(), 0);
             ::close(lock);
             continue;
         }
-        const int made = ::mkdirat(output, bytes.constData(), 0700);
-        const int staging =
-            made == 0 ? ::openat(output, bytes.constData(),
-                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                      : -1;
-        if (staging < 0) {
+        // The proof goes into the lock before the folder is made, and into
+        // the folder before any copy: whatever a kill leaves unproved stays.
+        const QByteArray proof = proofFor(token, (randomHex() + randomHex()).toLatin1());
+        error = writeProof(lock, proof);
+        const int made = error == 0 ? ::mkdirat(output, bytes.constData(), 0700) : -1;
+        if (made != 0 && error == 0)
             error = errno;
-            if (made == 0)
-                ::unlinkat(output, bytes.constData(), AT_REMOVEDIR);
-            ::unlinkat(output, lockName.constData(), 0);
-            ::close(lock);
-            if (error == EEXIST)
-                continue;
-            break;
+        const int staging = made == 0 ? openFolder(output, bytes) : -1;
+        if (staging < 0 && error == 0)
+            error = errno;
+        const int marker =
+            staging >= 0 ? ::openat(staging, kMarker,
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                         : -1;
+        if (marker >= 0) {
+            error = writeProof(marker, proof);
+            ::close(marker);
+        } else if (error == 0) {
+            error = errno;
         }
-        return std::unique_ptr<StagingFolder>(
-            new StagingFolder(folder, name, {output, staging, lock}));
+        if (error == 0)
+            return std::unique_ptr<StagingFolder>(
+                new StagingFolder(folder, name, {output, staging, lock}));
+        if (staging >= 0) {
+            ::unlinkat(staging, kMarker, 0);
+            ::close(staging);
+        }
+        if (made == 0)
+            ::unlinkat(output, bytes.constData(), AT_REMOVEDIR);
+        ::unlinkat(output, lockName.constData(), 0);
+        ::close(lock);
+        if (error == EEXIST)
+            continue;
+        break;
     }
     if (output >= 0)
         ::close(output);
@@ -195,6 +297,7 @@ std::unique_ptr<StagingFolder> StagingFolder::create(const QString& outputFolder
 
 StagingFolder::~StagingFolder()
 {
+    settleMadeFolders();
     // By the handles, so that a renamed or moved output folder still loses
     // what this run made in it, and nothing put in their place is touched.
     const int output = int(m_handles.output);
@@ -202,11 +305,12 @@ StagingFolder::~StagingFolder()
     const int lock = int(m_handles.lock);
     const QByteArray name = pathbytes::encode(m_name);
     const QByteArray lockName = name + kLockSuffix;
-    removeEntries(folder);
-    if (nameHolds(output, name.constData(), folder))
-        ::unlinkat(output, name.constData(), AT_REMOVEDIR);
+    removeStaging(output, name.constData(), folder);
     ::close(folder);
-    if (nameHolds(output, lockName.constData(), lock))
+    // A folder that could not be removed keeps its lock: the proof of both.
+    struct stat left {};
+    if (::fstatat(output, name.constData(), &left, AT_SYMLINK_NOFOLLOW) != 0 &&
+        nameHolds(output, lockName.constData(), lock))
         ::unlinkat(output, lockName.constData(), 0);
     ::close(lock);
     ::close(output);
@@ -221,29 +325,129 @@ bool StagingFolder::inPlace() const
            sameEntry(held, named);
 }
 
-bool StagingFolder::holds(const QString& fileName) const
+StagingFolder::Placement StagingFolder::placeCopy(const QString& stagedName,
+                                                  const QString& relativeOutput,
+                                                  const QString& source, bool keepDates)
 {
-    struct stat info {};
-    return ::fstatat(int(m_handles.folder), pathbytes::encode(fileName).constData(), &info,
-                     AT_SYMLINK_NOFOLLOW) == 0;
+    using Result = Placement::Result;
+    const int output = int(m_handles.output);
+    const int staging = int(m_handles.folder);
+    const QByteArray staged = pathbytes::encode(stagedName);
+    Placement placement;
+    if (!copyPermissions(source, m_handles.folder, stagedName, &placement.why)) {
+        ::unlinkat(staging, staged.constData(), 0);
+        return placement;
+    }
+    const QStringList levels = relativeOutput.split(QLatin1Char('/'));
+    int dir = output;
+    const auto refuse = [&](Result result, int error, qsizetype level) {
+        ::unlinkat(staging, staged.constData(), 0);
+        if (dir != output)
+            ::close(dir);
+        return Placement{result, fileops::errorText(error),
+                         levels.mid(0, level + 1).join(QLatin1Char('/'))};
+    };
+    for (const QString& level : levels) {
+        if (level.isEmpty() || level == QLatin1String(".") || level == QLatin1String(".."))
+            return refuse(Result::FolderNotMade, EINVAL, levels.size() - 1);
+    }
+
+    // Kept folders are made as their first copy needs them, each in the one
+    // above, and entered only when it is a folder itself, not a link to one.
+    for (qsizetype i = 0; i + 1 < levels.size(); ++i) {
+        const QByteArray name = pathbytes::encode(levels.at(i));
+        int next = openFolder(dir, name);
+        if (next < 0 && errno == ENOENT) {
+            // The source's folder at this level: its path ends as the copy's does.
+            struct stat from {};
+            const QString sourceFolder = sourceFolderAbove(source, levels.size() - 1 - i);
+            const bool known = ::stat(pathbytes::encode(sourceFolder).constData(), &from) == 0 &&
+                               S_ISDIR(from.st_mode);
+            const bool made = ::mkdirat(dir, name.constData(), 0700) == 0;
+            if (!made && errno != EEXIST)
+                return refuse(Result::FolderNotMade, errno, i);
+            next = openFolder(dir, name);
+            struct stat info {};
+            if (made && next >= 0 && ::fstat(next, &info) == 0) {
+                MadeFolder folder;
+                folder.levels = levels.mid(0, i + 1);
+                folder.volume = quint64(info.st_dev);
+                folder.id = quint64(info.st_ino);
+                folder.mode = known ? from.st_mode & 0777 : 0700;
+                folder.keepDate = keepDates && known;
+                folder.seconds = from.st_mtim.tv_sec;
+                folder.nanoseconds = from.st_mtim.tv_nsec;
+                // Never more open than its source; the run itself must get
+                // in until it ends, when the folder takes the source's bits.
+                ::fchmod(next, (info.st_mode & S_ISGID) | folder.mode | 0700);
+                m_made.push_back(std::move(folder));
+            }
+        }
+        if (next < 0) {
+            const int error = errno;
+            struct stat entry {};
+            if (::fstatat(dir, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(entry.st_mode))
+                return refuse(Result::ThroughLink, error, i);
+            return refuse(Result::FolderNotMade, error, i);
+        }
+        if (dir != output)
+            ::close(dir);
+        dir = next;
+    }
+
+    bool taken = false;
+    const bool moved = moveWithoutReplacing(m_handles.folder, stagedName, qintptr(dir),
+                                            levels.last(), &placement.why, &taken);
+    if (dir != output)
+        ::close(dir);
+    if (moved)
+        return {Result::Placed, {}, {}};
+    ::unlinkat(staging, staged.constData(), 0);
+    placement.result = taken ? Result::NameTaken : Result::FolderFailed;
+    return placement;
 }
 
-int StagingFolder::removeAbandoned(const QString& outputFolder)
+void StagingFolder::settleMadeFolders()
 {
-    // Rule: everything below is relative to this handle of the output
+    // Deepest first, although setting a folder's bits or date leaves the
+    // one above it as it was; each found again level by level, and only
+    // when it is still the very folder the run made.
+    std::stable_sort(m_made.begin(), m_made.end(), [](const MadeFolder& a, const MadeFolder& b) {
+        return a.levels.size() > b.levels.size();
+    });
+    for (const MadeFolder& made : m_made) {
+        const int folder = openBelow(int(m_handles.output), made.levels);
+        struct stat info {};
+        if (folder < 0)
+            continue;
+        if (::fstat(folder, &info) == 0 && quint64(info.st_dev) == made.volume &&
+            quint64(info.st_ino) == made.id) {
+            if (made.keepDate) {
+                const struct timespec times[2] = {{0, UTIME_OMIT},
+                                                  {time_t(made.seconds), long(made.nanoseconds)}};
+                ::futimens(folder, times);
+            }
+            ::fchmod(folder, (info.st_mode & S_ISGID) | made.mode);
+        }
+        ::close(folder);
+    }
+    m_made.clear();
+}
+
+int StagingFolder::removeAbandoned() const
+{
+    // Rule: everything below is relative to the run's handle of the output
     // folder; nothing is ever looked up by a path outside it.
-    const int output = ::open(pathbytes::encode(outputFolder).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (output < 0)
-        return 0;
-    QList<QByteArray> names;
+    const int output = int(m_handles.output);
+    QList<QByteArray> locks;
     const int listing = ::openat(output, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr) {
         while (const dirent* entry = ::readdir(dir)) {
-            QByteArray token, rest;
-            // Rule: only names this program makes.
-            if (splitName(entry->d_name, &token, &rest))
-                names << QByteArray(entry->d_name);
+            QByteArray token;
+            // Rule: a run is known by its lock file; nothing else is looked at.
+            if (lockToken(entry->d_name, &token))
+                locks << QByteArray(entry->d_name);
         }
         ::closedir(dir);
     } else if (listing >= 0) {
@@ -251,52 +455,38 @@ int StagingFolder::removeAbandoned(const QString& outputFolder)
     }
 
     int removed = 0;
-    for (const QByteArray& name : std::as_const(names)) {
-        QByteArray token, rest;
-        splitName(name.constData(), &token, &rest);
-        const QByteArray staging = kPrefix + token;
-        if (rest == kLockSuffix) {
-            const int lock = openOwnFile(output, name.constData(), O_RDWR);
-            if (lock < 0)
-                continue;
-            // Rule: a live run holds its lock; only an unheld one is abandoned.
-            if (tryLock(lock) && nameHolds(output, name.constData(), lock)) {
-                removed += removeStaging(output, staging);
-                // Its folder first: a folder without its lock counts as abandoned.
-                struct stat left {};
-                if (::fstatat(output, staging.constData(), &left, AT_SYMLINK_NOFOLLOW) != 0 &&
-                    nameHolds(output, name.constData(), lock))
-                    ::unlinkat(output, name.constData(), 0);
+    for (const QByteArray& lockName : std::as_const(locks)) {
+        QByteArray token;
+        lockToken(lockName.constData(), &token);
+        const int lock = openOwnFile(output, lockName.constData(), O_RDWR);
+        if (lock < 0)
+            continue;
+        // Rule: a live run holds its lock; only an unheld one that holds the
+        // proof is a killed run's.
+        const bool unheld = tryLock(lock) && nameHolds(output, lockName.constData(), lock);
+        const QByteArray proof = unheld ? readStart(lock) : QByteArray();
+        if (isProof(proof, token)) {
+            const QByteArray name = kPrefix + token;
+            const int folder = openFolder(output, name);
+            if (folder >= 0) {
+                // Rule: only a folder of ours whose marker holds the same proof.
+                const int marker =
+                    ownedByUs(folder, S_IFDIR) ? openOwnFile(folder, kMarker, O_RDONLY) : -1;
+                if (marker >= 0 && readStart(marker) == proof &&
+                    nameHolds(output, name.constData(), folder))
+                    removed += removeStaging(output, name.constData(), folder);
+                if (marker >= 0)
+                    ::close(marker);
+                ::close(folder);
             }
-            ::close(lock);
-        } else if (rest.isEmpty()) {
-            // A live run makes its lock file before its folder and removes it
-            // after: a folder without one is abandoned. A plain file of this
-            // name is an earlier version's staging file, handled below.
-            struct stat lock {};
-            struct stat self {};
-            if (::fstatat(output, (name + kLockSuffix).constData(), &lock, AT_SYMLINK_NOFOLLOW) ==
-                    0 ||
-                errno != ENOENT || ::fstatat(output, name.constData(), &self, AT_SYMLINK_NOFOLLOW))
-                continue;
-            if (S_ISDIR(self.st_mode)) {
-                removed += removeStaging(output, name);
-                continue;
-            }
+            // The folder first: its lock is what proves it.
+            struct stat left {};
+            if (::fstatat(output, name.constData(), &left, AT_SYMLINK_NOFOLLOW) != 0 &&
+                errno == ENOENT && nameHolds(output, lockName.constData(), lock))
+                ::unlinkat(output, lockName.constData(), 0);
         }
-        if (rest != kLockSuffix && (rest.isEmpty() || rest.startsWith('.'))) {
-            // An earlier version staged each copy as a single hidden file:
-            // opened without following a link, it must be a file of ours.
-            const int file = openOwnFile(output, name.constData(), O_RDONLY);
-            if (file < 0)
-                continue;
-            if (nameHolds(output, name.constData(), file) &&
-                ::unlinkat(output, name.constData(), 0) == 0)
-                ++removed;
-            ::close(file);
-        }
+        ::close(lock);
     }
-    ::close(output);
     return removed;
 }
 

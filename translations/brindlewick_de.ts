@@ -705,6 +705,10 @@ Der Zielordner ist der eigene Ordner der Datei, wo die Kopie das Original ersetz
         <source>Stopped before its copy could be read back to check it; the copy was removed.</source>
         <translation>Angehalten, bevor die Kopie zur Prüfung zurückgelesen werden konnte; die Kopie wurde entfernt.</translation>
     </message>
+    <message>
+        <source>The output folder holds a link at &quot;%1&quot;: the copy is not placed through it.</source>
+        <translation>Im Zielordner steht unter „%1“ eine Verknüpfung: Die Kopie wird nicht durch sie hindurch abgelegt.</translation>
+    </message>
 </context>
 <context>
     <name>bw::FileListModel</name>

@@ -566,13 +566,14 @@ void TestBatchRun::warningsOfWrittenCopiesAreKept()
 
 void TestBatchRun::leftoversOfEndedRunsAreRemovedAndNeverListed()
 {
-    // What killed runs leave: a staging folder whose lock nobody holds, one
-    // without its lock, and an earlier version's staging file.
-    QVERIFY(writeFile(m_out + "/.brindlewick-0123456789abcdef/a.jpg", "half a copy"));
-    QVERIFY(touch(m_out + "/.brindlewick-0123456789abcdef.lock"));
-    QVERIFY(writeFile(m_out + "/.brindlewick-1111111111111111/b.jpg", "half a copy"));
-    QVERIFY(writeFile(m_out + "/.brindlewick-2222222222222222.jpg", "half a copy"));
-    QVERIFY(writeFile(m_out + "/.brindlewick-notes.txt", "the user's own"));
+    // What a killed run leaves: its staging folder, and its lock nobody holds.
+    QVERIFY(leaveStagingOfAKilledRun(m_out, {"a.jpg", "b.jpg", "c.jpg"}));
+    // Names alike that prove nothing: never taken for a run's.
+    const QStringList alike{".brindlewick-1111111111111111", ".brindlewick-1111111111111111.lock",
+                            ".brindlewick-2222222222222222.jpg", ".brindlewick-notes.txt"};
+    QVERIFY(writeFile(m_out + '/' + alike[0] + "/b.jpg", "the user's own"));
+    for (const QString& name : alike.mid(1))
+        QVERIFY(writeFile(m_out + '/' + name, "the user's own"));
     // A live run's.
     QString why;
     const auto live = StagingFolder::create(m_out, &why);
@@ -589,7 +590,7 @@ void TestBatchRun::leftoversOfEndedRunsAreRemovedAndNeverListed()
     QCOMPARE(run.summary.leftoversRemoved, 3);
     QVERIFY2(summaryMessage(run.summary).contains("3 unfinished copies"),
              qPrintable(summaryMessage(run.summary)));
-    const QStringList kept{".brindlewick-notes.txt", live->name(), live->name() + ".lock", "d.jpg"};
+    const QStringList kept = alike + QStringList{live->name(), live->name() + ".lock", "d.jpg"};
     QStringList expected = kept;
     expected.sort();
     QCOMPARE(folderEntries(m_out), expected);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,12 @@ private slots:
     void cleanupNeverFollowsALink_data();
     void cleanupNeverFollowsALink();
     void cleanupLeavesOtherUsersStagingAlone();
+    void keptFoldersStayInsideTheOutputFolder_data();
+    void keptFoldersStayInsideTheOutputFolder();
+    void copiesNamedAsTheProgramsOwnAreKept_data();
+    void copiesNamedAsTheProgramsOwnAreKept();
+    void keptFoldersAreAsPrivateAsTheirSources_data();
+    void keptFoldersAreAsPrivateAsTheirSources();
     void onlyRegularFilesGoToExifTool();
     void readBackIsAnsweredAtOnce_data();
     void readBackIsAnsweredAtOnce();
@@ -61,7 +68,7 @@ void TestRunSafety::init()
 QString TestRunSafety::jpeg(const QString& name)
 {
     const QString path = m_src + '/' + name;
-    return writeJpeg(path) ? path : QString();
+    return QDir().mkpath(QFileInfo(path).path()) && writeJpeg(path) ? path : QString();
 }
 
 void TestRunSafety::cleanupNeverFollowsALink_data()
@@ -70,7 +77,8 @@ void TestRunSafety::cleanupNeverFollowsALink_data()
     QTest::addColumn<bool>("withLock");
     QTest::newRow("staging folder with its lock") << ".brindlewick-0123456789abcdef" << true;
     QTest::newRow("staging folder without a lock") << ".brindlewick-0123456789abcdef" << false;
-    QTest::newRow("earlier version's staging file") << ".brindlewick-0123456789abcdef.jpg" << false;
+    QTest::newRow("a picture named as a staged one")
+        << ".brindlewick-0123456789abcdef.jpg" << false;
 }
 
 void TestRunSafety::cleanupNeverFollowsALink()
@@ -119,6 +127,138 @@ void TestRunSafety::cleanupLeavesOtherUsersStagingAlone()
     QCOMPARE(run.summary.written, 1);
     QCOMPARE(run.summary.leftoversRemoved, 0);
     BW_VERIFY_ORIGINALS(originals);
+}
+
+// Links planted in the output folder where kept folders or a copy go, at
+// several depths: the file fails with that reason, the run goes on, and
+// nothing outside the output folder changes.
+void TestRunSafety::keptFoldersStayInsideTheOutputFolder_data()
+{
+    QTest::addColumn<QString>("realFolder"); // made in the output folder first
+    QTest::addColumn<QString>("link");       // in the output folder
+    QTest::addColumn<QString>("target");     // below "elsewhere"
+    QTest::addColumn<QString>("source");     // below the kept folders' base
+    QTest::addColumn<QString>("reason");     // %1: the output folder
+    const QString link = "The output folder holds a link at \"%1/";
+    QTest::newRow("a kept folder") << ""
+                                   << "sub"
+                                   << ""
+                                   << "sub/c.jpg" << link + "sub\"";
+    QTest::newRow("deeper") << "a"
+                            << "a/b"
+                            << ""
+                            << "a/b/c.jpg" << link + "a/b\"";
+    QTest::newRow("to a file") << ""
+                               << "a"
+                               << "x.jpg"
+                               << "a/b/c.jpg" << link + "a\"";
+    QTest::newRow("pointing nowhere") << ""
+                                      << "sub"
+                                      << "none"
+                                      << "sub/c.jpg" << link + "sub\"";
+    QTest::newRow("where the copy goes") << "sub"
+                                         << "sub/c.jpg"
+                                         << "x.jpg"
+                                         << "sub/c.jpg"
+                                         << "'%1/sub/c.jpg' already exists";
+}
+
+void TestRunSafety::keptFoldersStayInsideTheOutputFolder()
+{
+    QFETCH(QString, realFolder);
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QString, source);
+    QFETCH(QString, reason);
+    const QString elsewhere = m_dir->filePath("elsewhere");
+    QVERIFY(writeFile(elsewhere + "/x.jpg", "theirs"));
+    QVERIFY(QDir().mkpath(m_out + '/' + realFolder));
+    QVERIFY(QFile::link(elsewhere + '/' + target, m_out + '/' + link));
+    Originals originals;
+    originals.addFolder(elsewhere);
+
+    BatchOptions options;
+    options.keepFoldersBase = m_src;
+    const RunRecord run = runBatch({{jpeg("ok.jpg"), jpeg(source)}, "Title", "T", m_out}, options);
+    QCOMPARE(run.summary.written, 1);
+    QCOMPARE(run.summary.failed, 1);
+    const QString said = run.summary.failures.first().reason;
+    QVERIFY2(said.contains(reason.arg(m_out)), qPrintable(said));
+    QCOMPARE(folderEntries(elsewhere), QStringList{"x.jpg"});
+    BW_VERIFY_ORIGINALS(originals);
+}
+
+// Copies whose names look like what a run leaves are the user's: a later run
+// into the same folder keeps every one of them.
+void TestRunSafety::copiesNamedAsTheProgramsOwnAreKept_data()
+{
+    const QString name = ".brindlewick-0123456789abcdef";
+    QTest::addColumn<QStringList>("sources");
+    QTest::newRow("a staging folder's name") << QStringList{name};
+    QTest::newRow("a picture's extension") << QStringList{name + ".jpg"};
+    QTest::newRow("a lock's name") << QStringList{name + ".lock"};
+    QTest::newRow("a kept folder and a lock") << QStringList{name + "/x.jpg", name + ".lock"};
+}
+
+void TestRunSafety::copiesNamedAsTheProgramsOwnAreKept()
+{
+    QFETCH(QStringList, sources);
+    QStringList rows;
+    for (const QString& source : sources)
+        rows << jpeg(source);
+    BatchOptions options;
+    options.keepFoldersBase = m_src;
+    QCOMPARE(runBatch({rows, "Title", "T", m_out}, options).summary.written, sources.size());
+    Originals copies;
+    copies.addFolder(m_out);
+
+    const RunRecord later = runBatch({{jpeg("later.jpg")}, "Title", "T", m_out}, options);
+    QCOMPARE(later.summary.written, 1);
+    QCOMPARE(later.summary.leftoversRemoved, 0);
+    BW_VERIFY_ORIGINALS(copies);
+}
+
+// A kept folder the run makes is no more open than its source's, and with
+// the dates kept, has its date; a folder that was there stays as it was.
+void TestRunSafety::keptFoldersAreAsPrivateAsTheirSources_data()
+{
+    QTest::addColumn<bool>("keepDates");
+    QTest::newRow("new dates") << false;
+    QTest::newRow("dates kept") << true;
+}
+
+void TestRunSafety::keptFoldersAreAsPrivateAsTheirSources()
+{
+    QFETCH(bool, keepDates);
+    const QList<QPair<QString, int>> folders{
+        {"private", 0700}, {"shared", 0750}, {"shared/deep", 0711}, {"there", 0755}};
+    QStringList rows{jpeg("private/p.jpg"), jpeg("shared/deep/s.jpg"), jpeg("there/t.jpg")};
+    QVERIFY(QDir().mkpath(m_out + "/there"));
+    const auto info = [](const QString& path) {
+        struct stat entry {};
+        ::stat(QFile::encodeName(path).constData(), &entry);
+        return entry;
+    };
+    const struct stat there = info(m_out + "/there");
+    for (int i = 0; i < folders.size(); ++i) {
+        const QByteArray path = QFile::encodeName(m_src + '/' + folders[i].first);
+        const struct timespec times[2] = {{1000000000 + i, 5}, {1000000000 + i, 123456789}};
+        QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(folders[i].second)), 0);
+    }
+
+    BatchOptions options;
+    options.keepFoldersBase = m_src;
+    QCOMPARE(runBatch({rows, "Title", "T", m_out, keepDates}, options).summary.written, 3);
+    for (const auto& [folder, mode] : folders.mid(0, 3)) {
+        const struct stat source = info(m_src + '/' + folder);
+        const struct stat copy = info(m_out + '/' + folder);
+        QCOMPARE(int(copy.st_mode & 07777), mode);
+        QCOMPARE(copy.st_mtim.tv_sec == source.st_mtim.tv_sec &&
+                     copy.st_mtim.tv_nsec == source.st_mtim.tv_nsec,
+                 keepDates);
+    }
+    QCOMPARE(info(m_out + "/there").st_mode, there.st_mode);
 }
 
 QString TestRunSafety::jpeg2000(const QString& name)

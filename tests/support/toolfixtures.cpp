@@ -1,6 +1,7 @@
 #include "tests/support/toolfixtures.h"
 
 #include "tagwrite/copycheck.h"
+#include "tagwrite/stagingfolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,11 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace bw::test {
 
@@ -235,11 +241,37 @@ QStringList stagedCopies(const QString& outputFolder)
     for (const QString& name : folderEntries(outputFolder)) {
         const QString path = outputFolder + '/' + name;
         if (name.startsWith(".brindlewick-") && QFileInfo(path).isDir()) {
-            for (const QString& copy : folderEntries(path))
-                copies << path + '/' + copy;
+            for (const QString& copy : folderEntries(path)) {
+                if (copy != "%brindlewick-run") // the run's own marker
+                    copies << path + '/' + copy;
+            }
         }
     }
     return copies;
+}
+
+bool leaveStagingOfAKilledRun(const QString& outputFolder, const QStringList& copies)
+{
+#ifdef Q_OS_UNIX
+    QDir().mkpath(outputFolder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Ends without a destructor, as a killed run would.
+        QString why;
+        const StagingFolder* staging = StagingFolder::create(outputFolder, &why).release();
+        for (const QString& copy : copies) {
+            if (!staging || !writeFile(staging->path() + '/' + copy, "half a copy"))
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && status == 0;
+#else
+    Q_UNUSED(outputFolder)
+    Q_UNUSED(copies)
+    return false;
+#endif
 }
 
 bool processGone(qint64 pid)

@@ -58,6 +58,9 @@ bool writeFakeExifTool(const QString& path);
 QList<qint64> fakeToolPids(const QString& path);
 // The copies in the staging folders of an output folder: being written.
 QStringList stagedCopies(const QString& outputFolder);
+// Leaves in the output folder what a run killed while writing `copies`
+// leaves: its staging folder and lock file. False when they could not be made.
+bool leaveStagingOfAKilledRun(const QString& outputFolder, const QStringList& copies);
 // True once the process has ended (a zombie not yet reaped counts as ended).
 bool processGone(qint64 pid);
 
