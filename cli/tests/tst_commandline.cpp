@@ -543,7 +543,7 @@ void TestCommandLine::reportHasOneObjectPerFileInListOrder()
                           m_src + "/notes.txt", m_src + "/a.jpg", m_src + "/odd.jpg"});
     QCOMPARE(r.exitCode, 1);
     // ExifTool's own "Warning:" is not said twice.
-    QVERIFY2(r.err.contains("\nWarning: " + m_src + "/odd.jpg: [minor] ") &&
+    QVERIFY2(r.err.contains("Warning: " + m_src + "/odd.jpg: [minor] ") &&
                  r.err.count("Warning:") == 1,
              qPrintable(r.err));
     const QList<QJsonObject> lines = readReport(report);

@@ -1,5 +1,6 @@
 #include "filelist/filelistmodel.h"
 #include "frame/translations.h"
+#include "tagtable/tagtable.h"
 #include "tagwrite/batchcontroller.h"
 #include "tests/support/testwindow.h"
 #include "tests/support/toolfixtures.h"
@@ -109,7 +110,8 @@ void TestTranslations::windowSpeaksTheLocalesLanguage()
     combo->showPopup();
     combo->hidePopup();
     QTest::keyClick(combo, Qt::Key_Down);
-    QCOMPARE(nameOf(combo), QString("Subject"));
+    // The tag by its label, in the window's language.
+    QCOMPARE(nameOf(combo), tagLabel(*findTagOption("Subject")));
     for (int row = 0; row < combo->count(); ++row) {
         const QAccessible::State entry = drop->child(0)->child(row)->state();
         QVERIFY(entry.selected == (row == 1) && !entry.focused);
