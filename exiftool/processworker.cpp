@@ -1,31 +1,17 @@
 #include "exiftool/processworker.h"
 
 #include "exiftool/exiftoolargs.h"
-#include "exiftool/processrelease.h"
-#include "exiftool/processsetup.h"
 #include "exiftool/toolfailures.h"
 
 namespace bw {
 
 ProcessWorker::ProcessWorker(QString program, QString workingFolder, WorkerLimits limits,
                              QObject* parent)
-    : ToolWorker(parent), m_program(std::move(program)), m_workingFolder(std::move(workingFolder)),
-      m_limits(limits), m_answer(limits.maxAnswerBytes)
+    : ToolWorker(parent), m_program(std::move(program)), m_process(std::move(workingFolder)),
+      m_answer(limits.maxAnswerBytes)
 {
-    connect(&m_deadline, &ActiveDeadline::expired, this, [this] {
-        if (m_state == State::Busy && m_failure.isEmpty()) {
-            m_failure = timedOutReason(m_deadline.limit());
-            m_process->kill();
-        }
-    });
-}
-
-ProcessWorker::~ProcessWorker()
-{
-    if (m_process) {
-        m_process->disconnect(this);
-        killAndRelease(m_process);
-    }
+    connect(&m_process, &ChildProcess::readyRead, this, &ProcessWorker::read);
+    connect(&m_process, &ChildProcess::done, this, &ProcessWorker::onDone);
 }
 
 void ProcessWorker::start()
@@ -42,71 +28,55 @@ void ProcessWorker::run(const ToolCommand& command)
     m_state = State::Busy;
     m_command = command;
     m_answer.clear();
-    m_failure.clear();
-    if (m_process) {
-        m_process->disconnect(this);
-        m_process->deleteLater();
-    }
-    m_process = new QProcess(this);
-    prepareChild(*m_process, {true, m_workingFolder});
-    connect(m_process, &QProcess::readyReadStandardOutput, this, &ProcessWorker::read);
-    connect(m_process, &QProcess::readyReadStandardError, this, &ProcessWorker::read);
-    connect(m_process, &QProcess::finished, this,
-            [this](int exitCode, QProcess::ExitStatus status) {
-                read();
-                if (m_failure.isEmpty() && status == QProcess::CrashExit)
-                    m_failure = crashedReason();
-                finish(m_failure, exitCode);
-            });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart && m_state == State::Busy)
-            finish(launchFailedReason(m_process->errorString()), -1);
-    });
-
+    m_killReason.clear();
     QByteArray input;
     const QStringList arguments = exiftoolargs::processArguments(command.arguments, &input);
-    m_deadline.start(m_command.limitOf(0));
-    m_process->start(m_program, arguments);
-    if (!input.isEmpty() && m_process->state() != QProcess::NotRunning) {
-        m_process->write(input);
-        m_process->closeWriteChannel();
+    m_process.start(m_program, arguments, m_command.limitOf(0));
+    if (!input.isEmpty()) {
+        m_process.write(input);
+        m_process.closeInput();
     }
 }
 
 void ProcessWorker::read()
 {
-    if (!m_process || m_state != State::Busy)
+    if (m_state != State::Busy)
         return;
-    const bool started = m_answer.addOut(m_process->readAllStandardOutput()) > 0;
+    const bool started = m_answer.addOut(m_process.takeOut()) > 0;
     if (started)
-        m_deadline.start(m_command.limitOf(m_answer.filesStarted() - 1));
-    m_answer.addErr(m_process->readAllStandardError());
-    if (m_answer.tooLong() && m_failure.isEmpty()) {
-        m_failure = floodReason(m_answer.maxBytes());
-        m_process->kill();
-    }
-    if (started && m_failure.isEmpty())
+        m_process.setTimeLimit(m_command.limitOf(m_answer.filesStarted() - 1));
+    m_answer.addErr(m_process.takeErr());
+    if (m_answer.tooLong())
+        kill(floodReason(m_answer.maxBytes()));
+    if (started && m_killReason.isEmpty())
         postFileStarted(m_answer.filesStarted());
 }
 
 void ProcessWorker::interrupt(const QString& reason)
 {
-    if (m_state != State::Busy || !m_failure.isEmpty())
-        return;
-    m_failure = reason;
-    m_process->kill();
+    if (m_state == State::Busy)
+        kill(reason);
 }
 
-void ProcessWorker::finish(const QString& failure, int status)
+void ProcessWorker::kill(const QString& reason)
+{
+    if (!m_killReason.isEmpty())
+        return;
+    m_killReason = reason;
+    m_process.kill();
+}
+
+void ProcessWorker::onDone(const ProcessEnd& end)
 {
     if (m_state != State::Busy)
         return;
-    m_deadline.stop();
+    m_answer.addOut(end.out);
+    m_answer.addErr(end.err);
     ToolReply reply = m_answer.take();
-    reply.status = status;
-    reply.failure = failure;
+    reply.status = end.exitCode;
+    reply.failure = commandFailure(end, m_killReason);
     // A failed command ends the worker, as a lost session does.
-    m_state = failure.isEmpty() ? State::Idle : State::Ended;
+    m_state = reply.failure.isEmpty() ? State::Idle : State::Ended;
     postAnswered(reply);
     if (m_state == State::Ended)
         postEnded();

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "exiftool/activedeadline.h"
+#include "exiftool/childprocess.h"
 #include "exiftool/sessionworker.h"
 #include "exiftool/toolworker.h"
-
-#include <QProcess>
 
 // ExifTool as a process of its own for each command: for files whose paths
 // cannot travel as lines of a session's stream (a line break in a name).
@@ -16,7 +14,6 @@ class ProcessWorker : public ToolWorker {
 public:
     ProcessWorker(QString program, QString workingFolder, WorkerLimits limits,
                   QObject* parent = nullptr);
-    ~ProcessWorker() override;
 
     void start() override;
     bool isIdle() const override { return m_state == State::Idle; }
@@ -28,17 +25,15 @@ private:
     enum class State { NotStarted, Idle, Busy, Ended };
 
     void read();
-    void finish(const QString& failure, int status);
+    void kill(const QString& reason);
+    void onDone(const ProcessEnd& end);
 
     QString m_program;
-    QString m_workingFolder;
-    WorkerLimits m_limits;
-    QProcess* m_process = nullptr;
-    ActiveDeadline m_deadline;
+    ChildProcess m_process;
     State m_state = State::NotStarted;
     ToolCommand m_command;
     AnswerReader m_answer;
-    QString m_failure; // why the running process was ended
+    QString m_killReason; // why this worker killed the running process
 };
 
 } // namespace bw

@@ -1,8 +1,6 @@
 #include "exiftool/sessionworker.h"
 
 #include "exiftool/exiftoolargs.h"
-#include "exiftool/processrelease.h"
-#include "exiftool/processsetup.h"
 #include "exiftool/toolfailures.h"
 
 namespace bw {
@@ -40,40 +38,20 @@ bool takeMarker(QByteArray& buffer, const QByteArray& prefix, QByteArray* inner)
 
 SessionWorker::SessionWorker(QString program, QString workingFolder, WorkerLimits limits,
                              QObject* parent)
-    : ToolWorker(parent), m_program(std::move(program)), m_workingFolder(std::move(workingFolder)),
-      m_limits(limits), m_process(new QProcess(this)), m_answer(limits.maxAnswerBytes)
+    : ToolWorker(parent), m_program(std::move(program)), m_limits(limits),
+      m_process(std::move(workingFolder)), m_answer(limits.maxAnswerBytes)
 {
-    m_grace.setSingleShot(true);
-    m_grace.setInterval(m_limits.grace);
-    prepareChild(*m_process, {true, m_workingFolder});
-
-    connect(m_process, &QProcess::started, this, [this] {
-        if (m_state != State::Starting)
-            return;
-        m_state = State::Greeting;
-        m_deadline.start(m_limits.hello);
-        m_process->write(exiftoolargs::helloBlock(kHelloId));
-    });
-    connect(m_process, &QProcess::readyReadStandardOutput, this, &SessionWorker::readOut);
-    connect(m_process, &QProcess::readyReadStandardError, this, &SessionWorker::readErr);
-    connect(m_process, &QProcess::finished, this, &SessionWorker::onFinished);
-    connect(m_process, &QProcess::errorOccurred, this, &SessionWorker::onError);
-    connect(&m_deadline, &ActiveDeadline::expired, this, &SessionWorker::onDeadline);
-    connect(&m_grace, &QTimer::timeout, this, [this] { m_process->kill(); });
-}
-
-SessionWorker::~SessionWorker()
-{
-    m_process->disconnect(this);
-    killAndRelease(m_process);
+    connect(&m_process, &ChildProcess::readyRead, this, &SessionWorker::read);
+    connect(&m_process, &ChildProcess::done, this, &SessionWorker::onDone);
 }
 
 void SessionWorker::start()
 {
     if (m_state != State::NotStarted)
         return;
-    m_state = State::Starting;
-    m_process->start(m_program, exiftoolargs::sessionArguments());
+    m_state = State::Greeting;
+    m_process.start(m_program, exiftoolargs::sessionArguments(), m_limits.hello);
+    m_process.write(exiftoolargs::helloBlock(kHelloId));
 }
 
 void SessionWorker::run(const ToolCommand& command)
@@ -85,14 +63,14 @@ void SessionWorker::run(const ToolCommand& command)
     m_outDone = m_errDone = false;
     m_status = -1;
     m_state = State::Busy;
-    m_deadline.start(m_command.limitOf(0));
-    m_process->write(exiftoolargs::commandBlock(command.arguments, m_commandId));
+    m_process.setTimeLimit(m_command.limitOf(0));
+    m_process.write(exiftoolargs::commandBlock(command.arguments, m_commandId));
 }
 
 void SessionWorker::interrupt(const QString& reason)
 {
     if (m_state == State::Busy)
-        lose(reason);
+        kill(reason);
 }
 
 void SessionWorker::end()
@@ -106,69 +84,50 @@ void SessionWorker::end()
     case State::Ended:
         return;
     case State::Busy:
-        lose(stoppedReason());
+        kill(stoppedReason());
         return;
-    case State::Starting:
     case State::Greeting:
-        m_deadline.stop();
-        m_state = State::Ending;
-        m_process->kill();
+        // Killed already, it fails as it was going to.
+        if (m_killReason.isEmpty())
+            m_state = State::Ending;
+        m_process.kill();
         return;
     case State::Idle:
         m_state = State::Ending;
-        m_process->write(exiftoolargs::endSessionBlock());
-        m_grace.start();
+        m_process.write(exiftoolargs::endSessionBlock());
+        m_process.setTimeLimit(m_limits.grace);
         return;
     }
 }
 
-void SessionWorker::readOut()
+void SessionWorker::read()
 {
-    const QByteArray bytes = m_process->readAllStandardOutput();
-    switch (m_state) {
-    case State::Greeting:
-        m_answer.addOut(bytes);
+    const QByteArray out = m_process.takeOut();
+    const QByteArray err = m_process.takeErr();
+    if (m_state == State::Greeting) {
+        m_answer.addOut(out);
+        m_answer.addErr(err);
         if (takeMarker(m_answer.out(), exiftoolargs::readyMarkerPrefix(kHelloId), nullptr)) {
-            m_deadline.stop();
+            m_process.clearTimeLimit();
             m_answer.clear();
             m_state = State::Idle;
             postIdle();
         } else if (m_answer.tooLong()) {
-            fail(floodReason(m_answer.maxBytes()));
+            kill(floodReason(m_answer.maxBytes()));
         }
-        return;
-    case State::Busy: {
-        const bool started = m_answer.addOut(bytes) > 0;
-        if (started)
-            m_deadline.start(m_command.limitOf(m_answer.filesStarted() - 1));
-        if (!m_outDone)
-            m_outDone =
-                takeMarker(m_answer.out(), exiftoolargs::readyMarkerPrefix(m_commandId), nullptr);
-        completeIfAnswered();
-        if (started && m_state == State::Busy)
-            postFileStarted(m_answer.filesStarted());
-        return;
-    }
-    default:
-        keepPrinted(bytes);
-        return;
-    }
-}
-
-void SessionWorker::readErr()
-{
-    const QByteArray bytes = m_process->readAllStandardError();
-    if (m_state == State::Greeting) {
-        m_answer.addErr(bytes);
-        if (m_answer.tooLong())
-            fail(floodReason(m_answer.maxBytes()));
         return;
     }
     if (m_state != State::Busy) {
-        keepPrinted(bytes);
+        keepPrinted(out + err);
         return;
     }
-    m_answer.addErr(bytes);
+    const bool started = m_answer.addOut(out) > 0;
+    if (started)
+        m_process.setTimeLimit(m_command.limitOf(m_answer.filesStarted() - 1));
+    m_answer.addErr(err);
+    if (!m_outDone)
+        m_outDone =
+            takeMarker(m_answer.out(), exiftoolargs::readyMarkerPrefix(m_commandId), nullptr);
     QByteArray status;
     if (!m_errDone &&
         takeMarker(m_answer.err(), exiftoolargs::postMarkerPrefix(m_commandId), &status)) {
@@ -179,6 +138,8 @@ void SessionWorker::readErr()
             m_status = -1;
     }
     completeIfAnswered();
+    if (started && m_state == State::Busy && m_killReason.isEmpty())
+        postFileStarted(m_answer.filesStarted());
 }
 
 void SessionWorker::keepPrinted(const QByteArray& bytes)
@@ -197,98 +158,68 @@ QByteArray SessionWorker::printedSoFar() const
 
 void SessionWorker::completeIfAnswered()
 {
-    if (m_state != State::Busy)
-        return;
     if (m_answer.tooLong()) {
-        lose(floodReason(m_answer.maxBytes()));
+        kill(floodReason(m_answer.maxBytes()));
         return;
     }
     if (!m_outDone || !m_errDone)
         return;
-    m_deadline.stop();
+    m_process.clearTimeLimit();
     m_state = State::Idle;
     ToolReply reply = m_answer.take();
     reply.status = m_status;
     postAnswered(reply);
 }
 
-void SessionWorker::fail(const QString& reason)
+void SessionWorker::kill(const QString& reason)
 {
-    m_deadline.stop();
-    m_state = State::Ending;
-    if (m_process->state() != QProcess::NotRunning)
-        m_process->kill();
-    postFailed(reason);
-    if (m_process->state() == QProcess::NotRunning)
-        setEnded();
+    if (!m_killReason.isEmpty())
+        return;
+    m_killReason = reason;
+    m_process.kill();
 }
 
-void SessionWorker::lose(const QString& reason)
+QString SessionWorker::greetingFailure(const ProcessEnd& end)
 {
-    const bool wasBusy = m_state == State::Busy;
-    m_deadline.stop();
-    m_state = State::Ending;
-    if (m_process->state() != QProcess::NotRunning)
-        m_process->kill();
-    if (wasBusy) {
-        // What the process wrote before it died still belongs to this command.
-        m_answer.addOut(m_process->readAllStandardOutput());
-        m_answer.addErr(m_process->readAllStandardError());
-        ToolReply reply = m_answer.take();
-        reply.failure = reason;
-        postAnswered(reply);
+    switch (end.how) {
+    case ProcessEnd::How::FailedToStart:
+        return launchFailedReason(end.error);
+    case ProcessEnd::How::TimedOut:
+        return noHelloReason(m_limits.hello, printedSoFar());
+    case ProcessEnd::How::Killed:
+        return m_killReason;
+    default:
+        return endedBeforeAnswerReason(end.how == ProcessEnd::How::Crashed, end.exitCode,
+                                       printedSoFar());
     }
-    if (m_process->state() == QProcess::NotRunning)
-        setEnded();
 }
 
-void SessionWorker::onDeadline()
+void SessionWorker::onDone(const ProcessEnd& end)
 {
-    if (m_state == State::Greeting)
-        fail(noHelloReason(m_limits.hello, printedSoFar()));
-    else if (m_state == State::Busy)
-        lose(timedOutReason(m_deadline.limit()));
-}
-
-void SessionWorker::onFinished(int exitCode, QProcess::ExitStatus status)
-{
-    m_grace.stop();
-    const bool crashed = status == QProcess::CrashExit;
     switch (m_state) {
-    case State::Busy:
-        lose(crashed ? crashedReason() : endedEarlyReason(exitCode));
-        break;
-    case State::Starting:
     case State::Greeting:
-    case State::Idle:
-        keepPrinted(m_process->readAllStandardOutput());
-        keepPrinted(m_process->readAllStandardError());
-        fail(endedBeforeAnswerReason(crashed, exitCode, printedSoFar()));
+        m_answer.addOut(end.out);
+        m_answer.addErr(end.err);
+        postFailed(greetingFailure(end));
         break;
+    case State::Idle:
+        keepPrinted(end.out + end.err);
+        postFailed(endedBeforeAnswerReason(end.how == ProcessEnd::How::Crashed, end.exitCode,
+                                           printedSoFar()));
+        break;
+    case State::Busy: {
+        // What the process wrote before it died still belongs to this command.
+        m_answer.addOut(end.out);
+        m_answer.addErr(end.err);
+        ToolReply reply = m_answer.take();
+        reply.failure = end.how == ProcessEnd::How::Exited ? endedEarlyReason(end.exitCode)
+                                                           : commandFailure(end, m_killReason);
+        postAnswered(reply);
+        break;
+    }
     default:
         break;
     }
-    setEnded();
-}
-
-void SessionWorker::onError(QProcess::ProcessError error)
-{
-    if (error != QProcess::FailedToStart || m_state == State::Ended)
-        return;
-    const bool asked = m_state == State::Ending;
-    m_deadline.stop();
-    m_grace.stop();
-    if (!asked) {
-        m_state = State::Ending;
-        postFailed(launchFailedReason(m_process->errorString()));
-    }
-    setEnded();
-}
-
-void SessionWorker::setEnded()
-{
-    if (m_state == State::Ended)
-        return;
     m_state = State::Ended;
     postEnded();
 }

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "exiftool/activedeadline.h"
+#include "exiftool/childprocess.h"
 #include "exiftool/toolworker.h"
-
-#include <QProcess>
-#include <QTimer>
 
 #include <chrono>
 
@@ -26,7 +23,6 @@ class SessionWorker : public ToolWorker {
 public:
     SessionWorker(QString program, QString workingFolder, WorkerLimits limits,
                   QObject* parent = nullptr);
-    ~SessionWorker() override;
 
     void start() override;
     bool isIdle() const override { return m_state == State::Idle; }
@@ -36,32 +32,26 @@ public:
     void end() override;
 
 private:
-    enum class State { NotStarted, Starting, Greeting, Idle, Busy, Ending, Ended };
+    enum class State { NotStarted, Greeting, Idle, Busy, Ending, Ended };
 
-    void readOut();
-    void readErr();
+    void read();
     void completeIfAnswered();
-    void fail(const QString& reason);
-    void lose(const QString& reason);
-    void onFinished(int exitCode, QProcess::ExitStatus status);
-    void onError(QProcess::ProcessError error);
-    void onDeadline();
-    void setEnded();
+    void kill(const QString& reason);
+    void onDone(const ProcessEnd& end);
+    QString greetingFailure(const ProcessEnd& end);
     // What it printed that belongs to no command, kept for a message.
     void keepPrinted(const QByteArray& bytes);
     QByteArray printedSoFar() const;
 
     QString m_program;
-    QString m_workingFolder;
     WorkerLimits m_limits;
-    QProcess* m_process;
-    ActiveDeadline m_deadline;
-    QTimer m_grace;
+    ChildProcess m_process;
     State m_state = State::NotStarted;
     int m_commandId = 0;
     ToolCommand m_command;
     AnswerReader m_answer;
     QByteArray m_printed;
+    QString m_killReason; // why this worker killed it
     bool m_outDone = false;
     bool m_errDone = false;
     int m_status = -1;

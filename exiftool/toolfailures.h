@@ -9,6 +9,8 @@
 // goes with those that name no file.
 namespace bw {
 
+struct ProcessEnd;
+
 QString launchFailedReason(const QString& why);
 QString noHelloReason(std::chrono::milliseconds limit, const QByteArray& printed);
 QString endedBeforeAnswerReason(bool crashed, int exitCode, const QByteArray& printed);
@@ -19,5 +21,8 @@ QString crashedReason();
 QString endedEarlyReason(int exitCode);
 // The run was stopped while ExifTool wrote the file; the run removes what it wrote.
 QString stoppedReason();
+// Why a command's process ended before its answer: empty when it exited of
+// itself; `killReason` when this program killed it.
+QString commandFailure(const ProcessEnd& end, const QString& killReason);
 
 } // namespace bw
