@@ -2,6 +2,8 @@
 
 #include "frame/pathbytes.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace bw::exiftoolargs {
@@ -71,6 +73,32 @@ QString encodeValue(const QString& value, bool utf16Field)
         }
     }
     return encoded;
+}
+
+QString decodeEntities(const QString& text)
+{
+    static const QRegularExpression entity(
+        QStringLiteral("&(?:#(\\d{1,7})|#[xX]([0-9A-Fa-f]{1,6})|(amp|lt|gt|quot|apos));"));
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString decoded;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& match : entity.globalMatch(text)) {
+        char32_t code = 0;
+        if (match.hasCaptured(1))
+            code = char32_t(match.captured(1).toUInt());
+        else if (match.hasCaptured(2))
+            code = char32_t(match.captured(2).toUInt(nullptr, 16));
+        else
+            code = QStringLiteral("&<>\"'").at(
+                QStringList{"amp", "lt", "gt", "quot", "apos"}.indexOf(match.captured(3))).unicode();
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+            continue; // not a character: left as written
+        decoded += QStringView(text).sliced(from, match.capturedStart() - from);
+        decoded += QString::fromUcs4(&code, 1);
+        from = match.capturedEnd();
+    }
+    return decoded.append(QStringView(text).sliced(from));
 }
 
 bool fitsOnLine(const QString& argument)

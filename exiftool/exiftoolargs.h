@@ -16,6 +16,10 @@ namespace bw::exiftoolargs {
 // character beyond U+FFFF to its low 16 bits, but passes surrogates through.
 QString encodeValue(const QString& value, bool utf16Field = false);
 
+// ExifTool's words as they were before -E escaped them ("Can&#39;t" is
+// "Can't"): numeric entities and the five named ones. Anything else stays.
+QString decodeEntities(const QString& text);
+
 // False when the argument cannot travel as one line of the stream (it holds
 // a line break), or is a line ExifTool would read as something else: empty,
 // "-", "--", starting with "#" or white space.

@@ -1,5 +1,6 @@
 #include "exiftool/toolmessages.h"
 
+#include "exiftool/exiftoolargs.h"
 #include "frame/pathbytes.h"
 #include "exiftool/toolworker.h"
 
@@ -9,7 +10,8 @@ namespace {
 
 QString text(const QByteArray& bytes)
 {
-    return pathbytes::displayed(pathbytes::decode(bytes)).trimmed();
+    // Under -E ExifTool escapes its messages as it does values.
+    return exiftoolargs::decodeEntities(pathbytes::displayed(pathbytes::decode(bytes)).trimmed());
 }
 
 } // namespace

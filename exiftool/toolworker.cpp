@@ -1,5 +1,7 @@
 #include "exiftool/toolworker.h"
 
+#include "exiftool/exiftoolargs.h"
+
 #include <QStringList>
 
 namespace bw {
@@ -89,7 +91,7 @@ QString printedText(const QByteArray& printed)
 {
     QStringList lines;
     for (const QByteArray& line : printed.split('\n')) {
-        const QString text = QString::fromUtf8(line).trimmed();
+        const QString text = exiftoolargs::decodeEntities(QString::fromUtf8(line).trimmed());
         if (text.isEmpty())
             continue;
         if (lines.size() == kPrintedLines) {

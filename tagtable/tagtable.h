@@ -9,7 +9,7 @@
 // The thirteen tags the program can write, with every fact the program needs
 // of each: the key that settings, scripts and the command line name it by,
 // the ExifTool tag name it writes, where the EXIF holds it and how it is
-// stored there. The label the user reads is the key translated.
+// stored there, and where ExifTool puts it in a PNG or a GIF instead. The label the user reads is the key translated.
 namespace bw {
 
 enum class TagIfd { Ifd0, ExifIfd };
@@ -24,6 +24,12 @@ struct TagOption {
     TagStorage storage;
     // Takes "YYYY:MM:DD HH:MM:SS" only.
     bool isDate;
+    // Where ExifTool writes it in the kinds that do not take it as EXIF: the
+    // keyword of a PNG text chunk (null: the PNG's EXIF, or its tIME chunk
+    // when pngTime), and the XMP group of a GIF (null: a GIF cannot hold it).
+    const char* pngText;
+    bool pngTime;
+    const char* gifXmp;
 };
 
 using TagTable = std::array<TagOption, 13>;

@@ -245,7 +245,7 @@ void BatchRun::finishWrite(const QList<int>& jobs, const ToolReply& reply, bool 
 
 void BatchRun::finishReadBack(const QList<int>& jobs, const ToolReply& reply)
 {
-    std::vector<std::optional<QByteArray>> values;
+    std::vector<ReadBack> values;
     if (reply.failure.isEmpty())
         values = readBackValues(reply.out, *m_tag, jobs.size());
     const bool answered = !values.empty();
@@ -272,9 +272,9 @@ void BatchRun::finishReadBack(const QList<int>& jobs, const ToolReply& reply)
                        : copyUnreadableReason(m_copies->tidy(why)));
             continue;
         }
-        const std::optional<QByteArray>& value = values[size_t(k)];
-        const bool found = value && !value->isEmpty();
-        settle(index, m_copies->finishReadBack(job, found ? &*value : nullptr));
+        const ReadBack& read = values[size_t(k)];
+        const bool found = read.value && !read.value->isEmpty();
+        settle(index, m_copies->finishReadBack(job, read.place, found ? &*read.value : nullptr));
     }
 }
 

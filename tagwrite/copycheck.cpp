@@ -3,6 +3,8 @@
 #include "frame/fileops.h"
 #include "tagwrite/exifread.h"
 #include "tagwrite/failurereasons.h"
+#include "tagwrite/pngtext.h"
+#include "tagwrite/tagplace.h"
 #include "tagtable/tagtable.h"
 
 #include <QCoreApplication>
@@ -27,7 +29,7 @@ exifread::Where whereOf(const TagOption& tag)
 // The bytes ExifTool stores, as the tag table says, with the terminator.
 QByteArray expectedBytes(const TagOption& tag, const QString& value)
 {
-    const QString stored = storedValue(tag, value);
+    const QString stored = textAt(TagPlace::Exif, tag, value);
     if (tag.storage == TagStorage::Utf16Le) {
         QByteArray bytes;
         bytes.reserve((stored.size() + 1) * 2);
@@ -64,6 +66,38 @@ CopyVerdict missing()
     return {CopyVerdict::Result::Bad, {}, true};
 }
 
+CopyVerdict good()
+{
+    return {CopyVerdict::Result::Good, {}, false};
+}
+
+CopyVerdict askExifTool()
+{
+    return {CopyVerdict::Result::AskExifTool, {}, false};
+}
+
+// The text found where the tag goes, against the text the value makes there.
+CopyVerdict judgeText(const std::optional<QString>& found, const QString& expected)
+{
+    if (expected.isEmpty())
+        return found ? bad(tagNotRemovedReason()) : good();
+    if (!found)
+        return missing();
+    return *found == expected ? good() : bad(tagDiffersReason(*found));
+}
+
+CopyVerdict checkPng(QIODevice& copy, const TagOption& tag, TagPlace place, const QString& value)
+{
+    const exifread::png::Found found = place == TagPlace::PngTime
+                                           ? exifread::png::findTime(copy)
+                                           : exifread::png::findText(copy, tag.pngText);
+    if (found.askTool)
+        return askExifTool();
+    if (!found.readable)
+        return bad(copyUnreadableReason(Text::tr("its structure could not be followed")));
+    return judgeText(found.text, textAt(place, tag, value));
+}
+
 // About how many characters of this value fit in one segment, rounded down
 // to two figures.
 qint64 charactersThatFit(const TagOption& tag, const QString& value, qint64 exifBytes,
@@ -72,7 +106,7 @@ qint64 charactersThatFit(const TagOption& tag, const QString& value, qint64 exif
     const qint64 room = kSegmentRoom - (exifBytes - valueBytes);
     if (room <= 0 || value.isEmpty())
         return 0;
-    const double perCharacter = double(valueBytes) / double(storedValue(tag, value).size() + 1);
+    const double perCharacter = double(valueBytes) / double(textAt(TagPlace::Exif, tag, value).size() + 1);
     qint64 fit = qint64(double(room) / qMax(perCharacter, 1.0));
     for (qint64 unit = 1; fit >= unit * 100; unit *= 10)
         fit = fit / (unit * 10) * (unit * 10);
@@ -104,17 +138,6 @@ QByteArray readHead(QFile& file)
 
 } // namespace
 
-QString storedValue(const TagOption& tag, const QString& value)
-{
-    // ExifTool keeps the date and time of "2013:11:07 14:30:00.25+01:00".
-    if (tag.isDate) {
-        const QRegularExpressionMatch match = exifDateForm().match(value);
-        if (match.hasMatch())
-            return match.captured(1);
-    }
-    return value;
-}
-
 CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOption& tag,
                       const QString& value)
 {
@@ -130,11 +153,23 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOptio
         return bad(notACopyReason(sourceHead.isEmpty()));
 
     const exifread::Kind kind = exifread::kindOf(copyHead);
+    const TagPlace place = placeOf(tag, kind);
+    switch (place) {
+    case TagPlace::Nowhere:
+        return value.isEmpty() ? good() : missing();
+    case TagPlace::Xmp:
+        return askExifTool();
+    case TagPlace::PngText:
+    case TagPlace::PngTime:
+        return checkPng(copyFile, tag, place, value);
+    case TagPlace::Exif:
+        break;
+    }
     if (kind == exifread::Kind::Other)
-        return {CopyVerdict::Result::AskExifTool, {}, false};
+        return askExifTool();
     const exifread::Exif exif = exifread::readExif(copyFile, kind);
     if (exif.askTool)
-        return {CopyVerdict::Result::AskExifTool, {}, false};
+        return askExifTool();
     if (!exif.readable)
         return bad(copyUnreadableReason(Text::tr("its structure could not be followed")));
 
@@ -156,16 +191,13 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOptio
             return bad(notWholeReason());
     }
 
-    if (value.isEmpty()) {
-        if (found.bytes)
-            return bad(tagNotRemovedReason());
-        return {CopyVerdict::Result::Good, {}, false};
-    }
+    if (value.isEmpty())
+        return found.bytes ? bad(tagNotRemovedReason()) : good();
     if (!found.bytes)
         return missing();
     if (*found.bytes != expectedBytes(tag, value))
         return bad(tagDiffersReason(storedText(tag, *found.bytes)));
-    return {CopyVerdict::Result::Good, {}, false};
+    return good();
 }
 
 QString decodeLenientUtf8(const QByteArray& bytes)
@@ -187,22 +219,23 @@ QString decodeLenientUtf8(const QByteArray& bytes)
     return text;
 }
 
-CopyVerdict judgeReadBack(const TagOption& tag, const QString& value, const QByteArray* readBack)
+CopyVerdict judgeReadBack(const TagOption& tag, TagPlace place, const QString& value,
+                          const QByteArray* readBack)
 {
-    if (value.isEmpty())
-        return readBack ? bad(tagNotRemovedReason())
-                        : CopyVerdict{CopyVerdict::Result::Good, {}, false};
-    if (!readBack)
-        return missing();
-    const QString read = decodeLenientUtf8(*readBack);
-    auto withoutTrailingSpaces = [](QString text) {
-        while (text.endsWith(QLatin1Char(' ')))
+    const std::optional<QString> read =
+        readBack ? std::optional<QString>(decodeLenientUtf8(*readBack)) : std::nullopt;
+    // ExifTool's reader drops the trailing white space of an EXIF text; XMP
+    // keeps every character, and is compared as it is.
+    if (place != TagPlace::Exif || !read || value.isEmpty())
+        return judgeText(read, textAt(place, tag, value));
+    auto trimmed = [](QString text) {
+        while (!text.isEmpty() && text.back().isSpace())
             text.chop(1);
         return text;
     };
-    if (withoutTrailingSpaces(read) != withoutTrailingSpaces(storedValue(tag, value)))
-        return bad(tagDiffersReason(read));
-    return {CopyVerdict::Result::Good, {}, false};
+    if (trimmed(*read) != trimmed(textAt(place, tag, value)))
+        return bad(tagDiffersReason(*read));
+    return good();
 }
 
 } // namespace bw

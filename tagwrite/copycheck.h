@@ -4,10 +4,12 @@
 
 // Whether ExifTool's copy may take its real name: the same kind of file as
 // its source, its EXIF in one standard segment, and the tag holding exactly
-// the value asked for (or gone, for an empty value).
+// the value asked for (or gone, for an empty value) where ExifTool writes it
+// in that kind of file (tagplace.h).
 namespace bw {
 
 struct TagOption;
+enum class TagPlace;
 
 struct CopyVerdict {
     enum class Result {
@@ -24,16 +26,15 @@ struct CopyVerdict {
 CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOption& tag,
                       const QString& value);
 
-// The value as ExifTool stores it: a date keeps its date and time only.
-QString storedValue(const TagOption& tag, const QString& value);
-
 // ExifTool prints a character beyond U+FFFF of a UTF-16 field as two
 // surrogates, each UTF-8 encoded on its own; this decodes such text.
 QString decodeLenientUtf8(const QByteArray& bytes);
 
-// Compares ExifTool's own reading of the tag with the value, allowing for
-// what its reader changes: trailing spaces dropped, characters beyond U+FFFF
-// split. `readBack` is what `exiftool -b` printed; null when it found no tag.
-CopyVerdict judgeReadBack(const TagOption& tag, const QString& value, const QByteArray* readBack);
+// Compares ExifTool's own reading of the tag where it was written with the
+// value, allowing for what its reader changes: an EXIF text's trailing white
+// space dropped, characters beyond U+FFFF split. `readBack` is what
+// `exiftool -b` printed; null when it found no tag.
+CopyVerdict judgeReadBack(const TagOption& tag, TagPlace place, const QString& value,
+                          const QByteArray* readBack);
 
 } // namespace bw

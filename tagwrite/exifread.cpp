@@ -139,6 +139,10 @@ Kind kindOf(const QByteArray& head)
         return Kind::Heif;
     if (startsWith(head, QByteArrayView("\0\0\0\x0CJXL \r\n\x87\n", 12)))
         return Kind::Jxl;
+    if (startsWith(head, QByteArrayView("\0\0\0\x0CjP  \r\n\x87\n", 12)))
+        return Kind::Jp2;
+    if (startsWith(head, "GIF87a") || startsWith(head, "GIF89a"))
+        return Kind::Gif;
     return Kind::Other;
 }
 
@@ -155,6 +159,8 @@ bool sameKind(const QByteArray& sourceHead, const QByteArray& copyHead)
         return sourceHead.left(4) == copyHead.left(4);
     case Kind::WebP:
     case Kind::Jxl:
+    case Kind::Jp2:
+    case Kind::Gif:
         return true;
     default:
         // ISO media files (HEIC, CR3 ...) begin with a box size that may
@@ -264,6 +270,8 @@ Exif readExif(QIODevice& file, Kind kind)
         return boxes::readHeif(file);
     case Kind::Jxl:
         return boxes::readJxl(file);
+    case Kind::Jp2:
+        return boxes::readJp2(file);
     default:
         exif.readable = false;
         return exif;

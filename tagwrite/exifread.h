@@ -10,14 +10,15 @@ class QIODevice;
 // A small reader for just where the thirteen tags live: IFD0 and the EXIF
 // sub-IFD, in a JPEG's APP1 segment, a TIFF (and the camera formats built on
 // it), a PNG's eXIf chunk, a WebP's EXIF chunk, the `Exif` item of a HEIF
-// file (HEIC, AVIF) and the `Exif` box of a JPEG XL container. It only
+// file (HEIC, AVIF), the `Exif` box of a JPEG XL container and the EXIF
+// `uuid` box of a JPEG 2000 file. It only
 // reads, and only what it needs: the leading segments of a JPEG, the
 // directories of a TIFF. It compares exact bytes, where ExifTool's own reader
 // drops trailing spaces and splits characters beyond U+FFFF. Files are
 // untrusted: every walk is bounded in steps as well as in bytes.
 namespace bw::exifread {
 
-enum class Kind { Empty, Jpeg, Tiff, Png, WebP, Heif, Jxl, Other };
+enum class Kind { Empty, Jpeg, Tiff, Png, WebP, Heif, Jxl, Jp2, Gif, Other };
 
 // What the leading bytes say the file is.
 Kind kindOf(const QByteArray& head);

@@ -324,4 +324,32 @@ Exif readJxl(QIODevice& file)
     return found == 0 ? Exif{} : fromPayload(payload);
 }
 
+Exif readJp2(QIODevice& file)
+{
+    // ExifTool's EXIF box: a `uuid` box of this UUID, the TIFF block after it.
+    static const QByteArray exifUuid = "JpgTiffExif->JP2";
+    int found = 0;
+    QByteArray payload;
+    bool sound = true;
+    const Walk top = walk(file, 0, file.size(), [&](const Box& box) {
+        QByteArray uuid;
+        if (box.type != "uuid" || !readAt(file, box.body, 16, &uuid) || uuid != exifUuid)
+            return true;
+        ++found;
+        const qint64 size = box.end - box.body - 16;
+        sound = size <= kMaxExif && readAt(file, box.body + 16, size, &payload);
+        return sound;
+    });
+    if (found > 1 || top == Walk::TooLong)
+        return giveUp();
+    if (!sound || top == Walk::Broken)
+        return broken();
+    Exif exif;
+    if (found == 1) {
+        exif.segments = 1;
+        exif.tiff = payload.startsWith(QByteArrayView("Exif\0\0", 6)) ? payload.mid(6) : payload;
+    }
+    return exif;
+}
+
 } // namespace bw::exifread::boxes

@@ -8,7 +8,7 @@ class QIODevice;
 
 // The EXIF reader's part for files made of ISO base media boxes: the HEIF
 // family (HEIC, AVIF) with its `Exif` item, and the JPEG XL container with
-// its `Exif` box. Every walk is bounded in steps as well as in bytes.
+// its `Exif` box, and JPEG 2000 with its EXIF `uuid` box. Every walk is bounded in steps as well as in bytes.
 namespace bw::exifread::boxes {
 
 // Reads `length` bytes at `offset`, never asking for more than the device holds.
@@ -19,5 +19,6 @@ bool isHeifBrand(QByteArrayView brand);
 
 Exif readHeif(QIODevice& file);
 Exif readJxl(QIODevice& file);
+Exif readJp2(QIODevice& file);
 
 } // namespace bw::exifread::boxes

@@ -54,6 +54,10 @@ QString valueProblem(const TagOption& tag, const QString& value)
 {
     if (!pathbytes::isValidText(value))
         return Text::tr("The value is not valid UTF-8 text.");
+    // Every reader, ExifTool's too, ends the text at a NUL.
+    if (value.contains(QChar(u'\0')))
+        return Text::tr("The value holds a NUL character, where every reader would end it. "
+                        "Remove it.");
     if (value.isEmpty() || !tag.isDate || isExifDate(value))
         return {};
     return Text::tr("\"%1\" is not a date and time that %2 can hold. Type it as "

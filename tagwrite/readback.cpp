@@ -1,8 +1,11 @@
 #include "tagwrite/readback.h"
 
 #include "tagtable/tagtable.h"
+#include "tagwrite/tagplace.h"
 
 #include <QXmlStreamReader>
+
+#include <map>
 
 namespace bw {
 
@@ -10,8 +13,8 @@ QStringList readBackArguments(const TagOption& tag, const QStringList& copies)
 {
     // -X gives each file an entry of its own, the value as XML text or, when
     // it is not valid text, base64: nothing is lost, and no value can pass
-    // for the end of another.
-    return QStringList{QStringLiteral("-X"), QStringLiteral("-b"),
+    // for the end of another. The file's type says where the tag counts.
+    return QStringList{QStringLiteral("-X"), QStringLiteral("-b"), QStringLiteral("-File:FileType"),
                        QLatin1Char('-') + QLatin1String(tag.tag)} +
            copies;
 }
@@ -35,13 +38,9 @@ QByteArray parseable(QByteArray printed)
 
 } // namespace
 
-std::vector<std::optional<QByteArray>> readBackValues(QByteArray printed, const TagOption& tag,
-                                                      qsizetype copies)
+std::vector<ReadBack> readBackValues(QByteArray printed, const TagOption& tag, qsizetype copies)
 {
-    // Only the EXIF field the run wrote counts, not a namesake in XMP.
-    const QString wanted =
-        QLatin1String(tag.ifd == TagIfd::Ifd0 ? "IFD0:" : "ExifIFD:") + QLatin1String(tag.tag);
-    std::vector<std::optional<QByteArray>> values;
+    std::vector<ReadBack> values;
     QXmlStreamReader xml(parseable(std::move(printed)));
     if (xml.readNextStartElement() && xml.qualifiedName() == QLatin1String("rdf:RDF")) {
         while (xml.readNextStartElement()) {
@@ -49,18 +48,26 @@ std::vector<std::optional<QByteArray>> readBackValues(QByteArray printed, const 
                 xml.skipCurrentElement();
                 continue;
             }
-            std::optional<QByteArray> value;
+            // Every group's namesake comes; only the place the kind holds it counts.
+            QString fileType;
+            std::map<QString, QByteArray> found;
             while (xml.readNextStartElement()) {
-                if (xml.qualifiedName() != wanted || value) {
-                    xml.skipCurrentElement();
-                    continue;
-                }
+                const QString name = xml.qualifiedName().toString();
                 const bool base64 = xml.attributes()
                                         .value(QLatin1String("rdf:datatype"))
                                         .endsWith(QLatin1String("#base64Binary"));
-                const QString text = xml.readElementText();
-                value = base64 ? QByteArray::fromBase64(text.trimmed().toLatin1()) : text.toUtf8();
+                const QString text =
+                    xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (name == QLatin1String("File:FileType"))
+                    fileType = text;
+                else
+                    found.try_emplace(name, base64 ? QByteArray::fromBase64(text.trimmed().toLatin1())
+                                                   : text.toUtf8());
             }
+            ReadBack value{placeOf(tag, kindOfFileType(fileType)), std::nullopt};
+            const auto at = found.find(readBackName(tag, value.place));
+            if (at != found.end())
+                value.value = at->second;
             values.push_back(std::move(value));
         }
     }

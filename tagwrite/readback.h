@@ -11,13 +11,17 @@
 namespace bw {
 
 struct TagOption;
+enum class TagPlace;
 
 QStringList readBackArguments(const TagOption& tag, const QStringList& copies);
 
-// What ExifTool printed of each copy, in the order given: the tag's exact
-// bytes, or nullopt when the copy holds no such tag. Empty when the answer
-// does not hold one entry for each of the `copies`.
-std::vector<std::optional<QByteArray>> readBackValues(QByteArray printed, const TagOption& tag,
-                                                      qsizetype copies);
+struct ReadBack {
+    TagPlace place;                  // where the copy's kind holds the tag
+    std::optional<QByteArray> value; // its bytes there; none when absent
+};
+
+// What ExifTool printed of each copy, in the order given. Empty when the
+// answer does not hold one entry for each of the `copies`.
+std::vector<ReadBack> readBackValues(QByteArray printed, const TagOption& tag, qsizetype copies);
 
 } // namespace bw

@@ -79,9 +79,10 @@ CopyOutcome StagedCopies::finishWritten(const WriteJob& job, const QStringList& 
     return place(job, warnings);
 }
 
-CopyOutcome StagedCopies::finishReadBack(const WriteJob& job, const QByteArray* printed) const
+CopyOutcome StagedCopies::finishReadBack(const WriteJob& job, TagPlace where,
+                                         const QByteArray* printed) const
 {
-    const CopyVerdict verdict = judgeReadBack(m_tag, m_value, printed);
+    const CopyVerdict verdict = judgeReadBack(m_tag, where, m_value, printed);
     if (verdict.result == CopyVerdict::Result::Good)
         return place(job, {});
     discard(job);

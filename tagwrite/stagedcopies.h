@@ -12,6 +12,7 @@ namespace bw {
 
 class StagingFolder;
 struct TagOption;
+enum class TagPlace;
 
 struct CopyOutcome {
     enum class Kind {
@@ -37,8 +38,10 @@ public:
     CopyOutcome finishWritten(const WriteJob& job, const QStringList& errors,
                               const QStringList& said, const QStringList& warnings,
                               int status) const;
-    // What `exiftool -b` printed of the copy's tag; null when nothing.
-    CopyOutcome finishReadBack(const WriteJob& job, const QByteArray* printed) const;
+    // What `exiftool -b` printed of the copy's tag where its kind holds it;
+    // null when nothing.
+    CopyOutcome finishReadBack(const WriteJob& job, TagPlace where,
+                               const QByteArray* printed) const;
     // Removes the file's staged copy, if any.
     void discard(const WriteJob& job) const;
 

@@ -1,10 +1,12 @@
 #include "tagwrite/copycheck.h"
+#include "tagwrite/tagplace.h"
 #include "exiftool/exiftoolargs.h"
 #include "tagtable/tagtable.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,8 +92,32 @@ void TestCopyCheck::verdicts_data()
     QTest::newRow("cut short") << "photo" << "Title" << "Trip" << "Trip" << bad << "not whole";
     QTest::newRow("TIFF") << "tiff" << "Software" << "Brindlewick" << "Brindlewick" << good << "";
     QTest::newRow("PNG") << "png" << "Title" << "Trip" << "Trip" << good << "";
-    QTest::newRow("a kind this reader does not know")
-        << "gif" << "Title" << "Trip" << "Trip" << int(CopyVerdict::Result::AskExifTool) << "";
+    QTest::newRow("GIF: its XMP is ExifTool's to read")
+        << "gif" << "Artist" << "Trip" << "Trip" << int(CopyVerdict::Result::AskExifTool) << "";
+    QTest::newRow("GIF: no place for a Windows field")
+        << "gif" << "Title" << "Trip" << "-" << bad << "";
+    // ExifTool writes these four into PNG text chunks, Latin-1 or UTF-8, and
+    // the date taken into the time chunk.
+    QTest::newRow("PNG text") << "png" << "Equipment Make" << "Trip" << "Trip" << good << "";
+    QTest::newRow("PNG text beyond Latin-1")
+        << "png" << "Artist" << "Zo\u00eb \u65e5\u672c" << "Zo\u00eb \u65e5\u672c" << good << "";
+    QTest::newRow("PNG text, trailing white space kept")
+        << "png" << "Software" << "ab\t\n" << "ab\t\n" << good << "";
+    QTest::newRow("PNG text, another value")
+        << "png" << "Camera Model" << "A1" << "A2" << bad << "it holds \"A1\"";
+    QTest::newRow("PNG text, removed") << "png" << "Artist" << "" << "" << good << "";
+    QTest::newRow("PNG time")
+        << "png" << "Date and Time Taken" << "2013:11:07 14:30:00+01:00"
+        << "2013:11:07 14:30:00.5" << good << "";
+    QTest::newRow("PNG time, another date")
+        << "png" << "Date and Time Taken" << "2013:11:07 14:30:00" << "2014:11:07 14:30:00" << bad
+        << "it holds \"2013:11:07 14:30:00\"";
+    QTest::newRow("PNG text of a date")
+        << "png" << "Date and Time (digitized)" << "2013:11:07 14:30:00.25-03:30"
+        << "2013:11:07 14:30:00.25-03:30" << good << "";
+    QTest::newRow("JPEG 2000") << "jp2" << "Software" << "ab\r\n" << "ab\r\n" << good << "";
+    QTest::newRow("JPEG 2000, another value")
+        << "jp2" << "Title" << "one" << "two" << bad << "it holds \"one\"";
     QTest::newRow("metadata only, of an empty file")
         << "empty" << "Title" << "Trip" << "Trip" << bad << "there is no picture";
 }
@@ -117,6 +143,9 @@ void TestCopyCheck::verdicts()
         QVERIFY(QImage(QSize(8, 8), QImage::Format_RGB32).save(source, "PNG"));
     else if (sourceKind == "tiff")
         QVERIFY(writeFile(source, tinyTiff()));
+    else if (sourceKind == "jp2")
+        QVERIFY(QImage(QSize(8, 8), QImage::Format_RGB32).save(source + ".png", "PNG") &&
+                QProcess::execute("convert", {source + ".png", source}) == 0);
     else if (sourceKind == "gif")
         QVERIFY(writeFile(source, QByteArray::fromHex("47494638396101000100800000000000ffffff2c"
                                                       "00000000010001000002024401003b")));
@@ -170,29 +199,41 @@ void TestCopyCheck::everyTagIsFoundWhereExifToolWritesIt()
 void TestCopyCheck::readBackAllowsForExifToolsReader_data()
 {
     QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("xmp"); // read back from a GIF's XMP, else from EXIF
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QByteArray>("printed"); // by exiftool -b; "-" for nothing
     QTest::addColumn<bool>("good");
     // U+1F600 as two separately encoded surrogates, and the trailing spaces gone.
     QTest::newRow("split emoji, spaces dropped")
-        << "Title" << QString::fromUtf8("smile \xf0\x9f\x98\x80  ")
+        << "Title" << false << QString::fromUtf8("smile \xf0\x9f\x98\x80  ")
         << QByteArray("smile \xed\xa0\xbd\xed\xb8\x80") << true;
-    QTest::newRow("another value") << "Title" << "one" << QByteArray("two") << false;
-    QTest::newRow("no tag") << "Title" << "one" << QByteArray("-") << false;
-    QTest::newRow("removed") << "Title" << "" << QByteArray("-") << true;
+    QTest::newRow("another value") << "Title" << false << "one" << QByteArray("two") << false;
+    QTest::newRow("no tag") << "Title" << false << "one" << QByteArray("-") << false;
+    QTest::newRow("removed") << "Title" << false << "" << QByteArray("-") << true;
     QTest::newRow("a date keeps its date and time")
-        << "Date and Time Taken" << "2013:11:07 14:30:00+01:00" << QByteArray("2013:11:07 14:30:00")
-        << true;
+        << "Date and Time Taken" << false << "2013:11:07 14:30:00+01:00"
+        << QByteArray("2013:11:07 14:30:00") << true;
+    QTest::newRow("EXIF: every trailing white space dropped by the reader")
+        << "Artist" << false << "ab \t\r\n" << QByteArray("ab") << true;
+    QTest::newRow("XMP keeps trailing white space")
+        << "Artist" << true << "ab\t\n" << QByteArray("ab\t\n") << true;
+    QTest::newRow("XMP without the trailing space asked for")
+        << "Artist" << true << "ab " << QByteArray("ab") << false;
+    QTest::newRow("XMP keeps a date's zone")
+        << "Date and Time (original)" << true << "2013:11:07 14:30:00.25+01:00"
+        << QByteArray("2013:11:07 14:30:00.25+01:00") << true;
 }
 
 void TestCopyCheck::readBackAllowsForExifToolsReader()
 {
     QFETCH(QString, label);
+    QFETCH(bool, xmp);
     QFETCH(QString, asked);
     QFETCH(QByteArray, printed);
     QFETCH(bool, good);
     const CopyVerdict verdict =
-        judgeReadBack(*findTagOption(label), asked, printed == "-" ? nullptr : &printed);
+        judgeReadBack(*findTagOption(label), xmp ? TagPlace::Xmp : TagPlace::Exif, asked,
+                      printed == "-" ? nullptr : &printed);
     QCOMPARE(verdict.result == CopyVerdict::Result::Good, good);
 }
 

@@ -42,7 +42,7 @@ private slots:
 
 private:
     QString jpeg(const QString& name);
-    QString jpeg2000(const QString& name);
+    QString gif(const QString& name);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_src;
@@ -261,12 +261,13 @@ void TestRunSafety::keptFoldersAreAsPrivateAsTheirSources()
     QCOMPARE(info(m_out + "/there").st_mode, there.st_mode);
 }
 
-QString TestRunSafety::jpeg2000(const QString& name)
+QString TestRunSafety::gif(const QString& name)
 {
     const QString path = m_src + '/' + name;
-    QProcess convert;
-    convert.start("convert", {jpeg("seed-" + name + ".jpg"), path});
-    return convert.waitForFinished(30000) && convert.exitCode() == 0 ? path : QString();
+    return writeFile(path, QByteArray::fromHex("47494638396101000100800000000000ffffff2c000000000100"
+                                               "01000002024401003b"))
+               ? path
+               : QString();
 }
 
 // A FIFO, a link to one, a device and ExifTool's own command pipe fail at once
@@ -289,7 +290,7 @@ void TestRunSafety::onlyRegularFilesGoToExifTool()
     QCOMPARE(readTag(m_out + "/good.jpg", "XPTitle"), QString("V"));
 }
 
-// JPEG 2000 is read back by ExifTool, many copies a command: a value found,
+// A GIF's XMP is read back by ExifTool, many copies a command: a value found,
 // one with trailing spaces or a carriage return, and none at all must each be
 // answered for every copy, not waited out.
 void TestRunSafety::readBackIsAnsweredAtOnce_data()
@@ -305,18 +306,16 @@ void TestRunSafety::readBackIsAnsweredAtOnce()
 {
     QFETCH(QString, value);
     QStringList pictures;
-    for (const char* name : {"one.jp2", "two.jp2", "three.jp2"})
-        pictures << jpeg2000(name);
-    if (pictures.contains(QString()))
-        QSKIP("ImageMagick's convert cannot make JPEG 2000 here");
+    for (const char* name : {"one.gif", "two.gif", "three.gif"})
+        pictures << gif(name);
 
     BatchOptions options;
     options.sessions = 1;
-    const RunRecord run = runBatch({pictures, "Comment", value, m_out}, options, 20000);
+    const RunRecord run = runBatch({pictures, "Artist", value, m_out}, options, 20000);
     QVERIFY(run.finished);
     QCOMPARE(run.summary.written, 3);
-    for (const char* name : {"one.jp2", "two.jp2", "three.jp2"})
-        QCOMPARE(readTag(m_out + '/' + name, "XPComment"), value);
+    for (const char* name : {"one.gif", "two.gif", "three.gif"})
+        QCOMPARE(readTag(m_out + '/' + name, "Artist"), value);
 }
 
 // Stopped while a command's copies wait to be read back: they are still
@@ -336,17 +335,15 @@ void TestRunSafety::stopKeepsWhatExifToolFinished()
     QFETCH(bool, abort);
     QFETCH(int, written);
     QFETCH(int, failed);
-    QStringList files{jpeg("a.jpg"), jpeg2000("b.jp2"), jpeg2000("c.jp2"), jpeg2000("d.jp2")};
-    if (files.contains(QString()))
-        QSKIP("ImageMagick's convert cannot make JPEG 2000 here");
+    QStringList files{jpeg("a.jpg"), gif("b.gif"), gif("c.gif"), gif("d.gif")};
     for (const char* name : {"e.jpg", "f.jpg", "g.jpg", "h.jpg"})
         files << jpeg(name);
 
     BatchOptions options;
     options.sessions = 1;
-    options.filesPerCommand = 4; // a.jpg to d.jp2 go together
+    options.filesPerCommand = 4; // a.jpg to d.gif go together
     const RunRecord run = runBatch(
-        {files, "Title", "Kept", m_out}, options, 20000,
+        {files, "Artist", "Kept", m_out}, options, 20000,
         [abort](BatchRun& batch, const FileResult&) { abort ? batch.abort() : batch.stop(); });
     QVERIFY(run.finished);
     QCOMPARE(run.summary.written, written);
@@ -357,8 +354,8 @@ void TestRunSafety::stopKeepsWhatExifToolFinished()
         QVERIFY2(f.reason.contains("Stopped before its copy could be read back"),
                  qPrintable(f.reason));
     if (!abort) {
-        for (const char* name : {"b.jp2", "c.jp2", "d.jp2"})
-            QCOMPARE(readTag(m_out + '/' + name, "XPTitle"), QString("Kept"));
+        for (const char* name : {"b.gif", "c.gif", "d.gif"})
+            QCOMPARE(readTag(m_out + '/' + name, "Artist"), QString("Kept"));
     }
     QCOMPARE(folderEntries(m_out).size(), written);
 }
