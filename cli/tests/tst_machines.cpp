@@ -54,8 +54,8 @@ void TestMachines::initTestCase()
 {
     if (QStandardPaths::findExecutable("parallel").isEmpty())
         QSKIP("GNU parallel is not installed (Debian package parallel)");
-    const QString readme = QString::fromUtf8(
-        readBytes(qEnvironmentVariable("BRINDLEWICK_SOURCE_DIR") + "/README.md"));
+    const QString readme =
+        QString::fromUtf8(readBytes(qEnvironmentVariable("BRINDLEWICK_SOURCE_DIR") + "/README.md"));
     const QRegularExpression block("```sh\n((?:(?!```).)*--sshlogin (?:(?!```).)*)```",
                                    QRegularExpression::DotMatchesEverythingOption);
     m_recipe = block.match(readme).captured(1);

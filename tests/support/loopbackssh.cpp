@@ -10,8 +10,8 @@
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -57,13 +57,13 @@ QString quoted(const QString& path)
 } // namespace
 
 LoopbackSsh::LoopbackSsh(const QString& folder, const QStringList& hosts)
-    : m_folder(folder),
-      m_hosts(hosts)
+    : m_folder(folder), m_hosts(hosts)
 {
 #ifdef Q_OS_UNIX
     m_ssh = QStandardPaths::findExecutable(QStringLiteral("ssh"));
     if (m_ssh.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("ssh-keygen")).isEmpty()) {
-        m_why = QStringLiteral("ssh and ssh-keygen are not installed (Debian package openssh-client)");
+        m_why =
+            QStringLiteral("ssh and ssh-keygen are not installed (Debian package openssh-client)");
         return;
     }
     m_ready = makeKeys() && startServer() && logsIn();
