@@ -6,7 +6,8 @@ set -eu
 # file and dpkg-dev are what packaging the program for Debian needs; lintian,
 # man-db, groff-base and bash-completion are what checking the package needs;
 # g++-mingw-w64-x86-64-posix compiles the sources as Windows code in a test;
-# parallel runs the README's recipe for very large archives in the tests; Qt's
+# parallel runs the README's recipes for very large archives in the tests, and
+# openssh-server's sshd plays the other machines of the recipe for several; Qt's
 # private headers let a test give the screen a work area smaller than itself;
 # libheif-examples, imagemagick and libjxl-tools make the HEIC, AVIF and JPEG XL
 # pictures of the EXIF reader's tests; qt6-tools-dev, qt6-tools-dev-tools and
@@ -16,7 +17,7 @@ set -eu
 PACKAGES="build-essential cmake ninja-build file dpkg-dev
 qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins libgl-dev
 qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-libimage-exiftool-perl fonts-liberation xvfb xauth parallel
+libimage-exiftool-perl fonts-liberation xvfb xauth parallel openssh-server
 lintian man-db groff-base bash-completion g++-mingw-w64-x86-64-posix
 libheif-examples imagemagick libjxl-tools"
 
