@@ -1,8 +1,8 @@
 // Measures the batch run, with every check of a copy switched on, on three
 // sets of files: 300 hard links to a camera-like JPEG of about 3.4 MB,
 // 2,000 links to one of about 80 KB and 300 links to a 3000 x 2000 HEIC made
-// with heif-enc, and 300 links to a 640 x 480 JPEG 2000 (read back by
-// ExifTool) made with ImageMagick (all with EXIF). Side by side, in turn,
+// with heif-enc, and 300 links to a 640 x 480 JPEG 2000 made with
+// ImageMagick (all with EXIF, all checked by the own reader). Side by side, in turn,
 // best of three rounds, at 1 and 2 sessions and at the default count (one a
 // core):
 //   - ours: the engine as the window and the command line use it;

@@ -707,6 +707,8 @@ void TestCommandLine::valuesAreCheckedBeforeAnythingIsWritten_data()
                                           << 0;
     QTest::newRow("empty removes the tag") << "Date and Time Taken" << "" << 0;
     QTest::newRow("not UTF-8") << "Title" << "caf\\351" << 2;
+    // Every reader would end the text at the NUL and see "ab".
+    QTest::newRow("a NUL") << "Artist" << "ab\\0cd" << 2;
 }
 
 void TestCommandLine::valuesAreCheckedBeforeAnythingIsWritten()
@@ -714,15 +716,18 @@ void TestCommandLine::valuesAreCheckedBeforeAnythingIsWritten()
     QFETCH(QString, label);
     QFETCH(QString, value);
     QFETCH(int, exitCode);
-    // Through a shell, so that a value can hold any bytes.
+    // Through a file, so that a value can hold any bytes.
     QProcess process;
-    process.start("sh", {"-c", "exec \"$0\" --tag \"$1\" --value \"$(printf \"$2\")\" --output \"$3\" \"$4\"",
+    process.start("sh", {"-c",
+                         "printf \"$2\" > \"$3.value\" && exec \"$0\" --tag \"$1\" --value-file "
+                         "\"$3.value\" --output \"$3\" \"$4\"",
                          program(), label, value, m_out, m_src + "/a.jpg"});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), exitCode);
     const QString err = QString::fromUtf8(process.readAllStandardError());
     if (exitCode == 2) {
-        QVERIFY2(err.contains("YYYY:MM:DD HH:MM:SS") || err.contains("not valid UTF-8"),
+        QVERIFY2(err.contains("YYYY:MM:DD HH:MM:SS") || err.contains("not valid UTF-8") ||
+                     err.contains("NUL"),
                  qPrintable(err));
         QVERIFY(!QFileInfo::exists(m_out));
     } else {

@@ -1,4 +1,6 @@
 #include "exiftool/exiftoolargs.h"
+#include "exiftool/toolmessages.h"
+#include "exiftool/toolworker.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QDir>
@@ -15,6 +17,8 @@ class TestExifToolArgs : public QObject {
 
 private slots:
     void processOfItsOwnGetsEveryArgumentVerbatim();
+    void messagesComeAsExifToolWroteThem_data();
+    void messagesComeAsExifToolWroteThem();
 };
 
 void TestExifToolArgs::processOfItsOwnGetsEveryArgumentVerbatim()
@@ -47,6 +51,31 @@ void TestExifToolArgs::processOfItsOwnGetsEveryArgumentVerbatim()
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(readTag(output, "XPComment"), value);
+}
+
+void TestExifToolArgs::messagesComeAsExifToolWroteThem_data()
+{
+    QTest::addColumn<QByteArray>("printed"); // by ExifTool under -E, about "a&b.heic"
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an apostrophe") << QByteArray("Error: Can&#39;t yet handle EXIF in multiple parts")
+                                   << "Error: Can't yet handle EXIF in multiple parts";
+    QTest::newRow("named and hexadecimal")
+        << QByteArray("Warning: &lt;b&gt; &amp; &quot;c&quot; &apos;d&apos; &#x263A;")
+        << QString::fromUtf8("Warning: <b> & \"c\" 'd' \xe2\x98\xba");
+    QTest::newRow("not an entity stays") << QByteArray("Error: a &b; &#0; &#xD800; &") << "Error: a &b; &#0; &#xD800; &";
+}
+
+// Under -E ExifTool escapes its messages as it does values; the user reads
+// them as it wrote them, and the file's name, never escaped, still sorts them.
+void TestExifToolArgs::messagesComeAsExifToolWroteThem()
+{
+    QFETCH(QByteArray, printed);
+    QFETCH(QString, shown);
+    ToolReply reply;
+    reply.err = printed + " - a&b.heic\n";
+    const ToolMessages messages(reply, {"other.heic", "a&b.heic"});
+    QCOMPARE(messages.said(1), QStringList{shown});
+    QVERIFY(messages.said(0).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestExifToolArgs)

@@ -1,5 +1,6 @@
 #include "fuzz/exifprobe.h"
 #include "tagwrite/copycheck.h"
+#include "tagwrite/batchrun.h"
 #include "exiftool/exiftoolargs.h"
 #include "tagtable/tagtable.h"
 #include "tests/support/toolfixtures.h"
@@ -9,6 +10,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,6 +32,8 @@ private slots:
     void isoVerdicts_data();
     void isoVerdicts();
     void heicRunSendsNoReadBack();
+    void everyTagAgreesWithPlainExifTool_data();
+    void everyTagAgreesWithPlainExifTool();
     void hostileInputIsBounded();
     void fuzzCorpusReplays();
 
@@ -57,7 +63,11 @@ QString TestExifRead::picture(const QString& kind)
         return path;
     if (!QFileInfo::exists(png))
         QImage(QSize(64, 48), QImage::Format_RGB32).save(png, "PNG");
-    if (kind == "heic")
+    if (kind == "jpg")
+        writeJpeg(path, {64, 48});
+    else if (kind == "tif" || kind == "webp" || kind == "jp2" || kind == "gif")
+        run("convert", {png, path});
+    else if (kind == "heic")
         run("heif-enc", {"-q", "50", png, "-o", path});
     else if (kind == "avif")
         run("convert", {png, path}); // heif-enc's AVIF encoder fails on Debian 12
@@ -175,6 +185,102 @@ void TestExifRead::heicRunSendsNoReadBack()
     const QByteArray commands = readBytes(log);
     QVERIFY2(commands.contains("-XPTitle="), commands.constData());
     QVERIFY2(!commands.contains("\n-b\n"), commands.constData());
+}
+
+namespace {
+
+// Every group's value of the tag in each file, as `exiftool -G1 -a -b` names them.
+QList<QJsonObject> everyGroup(const QStringList& files, const char* tag)
+{
+    const QJsonArray array =
+        QJsonDocument::fromJson(
+            runExifTool(QStringList{"-j", "-b", "-G1", "-a", QString("-") + tag} + files))
+            .array();
+    QList<QJsonObject> groups;
+    for (const QJsonValue& entry : array) {
+        groups << entry.toObject();
+        groups.last().remove("SourceFile");
+    }
+    return groups;
+}
+
+} // namespace
+
+void TestExifRead::everyTagAgreesWithPlainExifTool_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const QString& key : tagKeys())
+        QTest::newRow(qPrintable(key)) << key;
+}
+
+// Each tag into every kind ExifTool writes, by a run and by plain ExifTool
+// side by side: the run writes a copy exactly where plain ExifTool's copy
+// holds the tag, in the same groups with the same value, and fails where
+// plain ExifTool writes nothing. Only a GIF's XMP is read back by ExifTool.
+void TestExifRead::everyTagAgreesWithPlainExifTool()
+{
+    QFETCH(QString, key);
+    const TagOption& tag = *findTagOption(key);
+    // Beyond Latin-1, and ending in white space that readers like to trim.
+    const QString value = tag.isDate ? QString("2013:11:07 14:30:00.25+01:00")
+                                     : QString::fromUtf8("Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac \t");
+    const QString folder = m_dir.filePath("agree-" + QString::number(tagKeys().indexOf(key)));
+    QVERIFY(QDir().mkpath(folder + "/in") && QDir().mkpath(folder + "/plain"));
+    const QStringList kinds{"jpg", "tif", "png", "webp", "heic", "avif", "jxl", "jp2", "gif"};
+    QStringList rows;
+    QStringList plainCopies;
+    for (const QString& kind : kinds) {
+        rows << folder + "/in/picture." + kind;
+        plainCopies << folder + "/plain/picture." + kind;
+        QVERIFY2(QFile::copy(picture(kind), rows.last()), qPrintable(kind));
+    }
+    QCOMPARE(everyGroup(rows, tag.tag), QList<QJsonObject>(kinds.size()));
+
+    const QString log = folder + "/commands.log";
+    const QString tool = folder + "/exiftool";
+    QVERIFY(writeFile(tool, "#!/bin/sh\ntee -a '" + log.toUtf8() + "' | exec '" +
+                                exifTool().toUtf8() + "' \"$@\"\n"));
+    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    BatchOptions options;
+    options.program = tool;
+    const RunRecord record = runBatch({rows, key, value, folder + "/out"}, options);
+    QVERIFY(record.finished);
+    runExifTool(QStringList{"-E", "-o", folder + "/plain/",
+                            tagArgument(tag, exiftoolargs::encodeValue(
+                                                 value, tag.storage == TagStorage::Utf16Le))} +
+                rows);
+
+    const QList<QJsonObject> plain = everyGroup(plainCopies, tag.tag);
+    QCOMPARE(plain.size(), kinds.size());
+    QStringList written;
+    for (const FileResult& result : record.results) {
+        const QString kind = kinds.at(result.index);
+        const QJsonObject& expected = plain.at(result.index);
+        QVERIFY2(result.written == !expected.isEmpty(),
+                 qPrintable(kind + ": " + result.reason + " / plain ExifTool wrote " +
+                            QJsonDocument(expected).toJson(QJsonDocument::Compact)));
+        if (result.written)
+            written << result.output;
+    }
+    QCOMPARE(record.results.size(), kinds.size());
+    QList<QJsonObject> expected;
+    for (const QJsonObject& groups : plain) {
+        if (!groups.isEmpty())
+            expected << groups;
+    }
+    // The results come as they finish; the kinds in list order.
+    QStringList order;
+    for (const QString& kind : kinds)
+        order << folder + "/out/picture." + kind;
+    std::sort(written.begin(), written.end(),
+              [&](const QString& a, const QString& b) { return order.indexOf(a) < order.indexOf(b); });
+    QCOMPARE(everyGroup(written, tag.tag), expected);
+    // Read-backs name the copies after "-b": none but a GIF.
+    const QList<QByteArray> lines = readBytes(log).split('\n');
+    for (qsizetype i = lines.indexOf("-b"); i >= 0; i = lines.indexOf("-b", i + 1)) {
+        for (qsizetype k = i + 3; k < lines.size() && !lines.at(k).startsWith("-"); ++k)
+            QVERIFY2(lines.at(k).endsWith(".gif"), lines.at(k).constData());
+    }
 }
 
 // Walks that would take millions of steps give up early and leave the
