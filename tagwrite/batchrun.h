@@ -31,6 +31,15 @@ struct CopyOutcome;
 struct TagOption;
 struct ToolReply;
 
+// A tag written beside the request's first: by a key of the tag table, or
+// by ExifTool's own name with an optional group ("Copyright",
+// "XMP-dc:Rights", "IPTC:By-line").
+struct TagAssignment {
+    QString tag;
+    QString value;
+    bool byExifToolName = false;
+};
+
 // What a run works on, taken when it starts.
 struct BatchRequest {
     QStringList rows;
@@ -41,6 +50,9 @@ struct BatchRequest {
     // A file whose output name holds a file from before the run is skipped,
     // not failed: a stopped run finishes where it stopped.
     bool skipExisting = false;
+    // More tags into the same copies, each checked and verified as the first;
+    // with them tagKey may be empty.
+    QList<TagAssignment> moreTags;
 };
 
 struct FileResult {
