@@ -70,7 +70,8 @@ void Settings::write(const char* key, const QString& value)
 QString Settings::tagKey() const
 {
     const QString key = text(kCombo);
-    return findTagOption(key) ? key : QLatin1String(kComboDefault);
+    // Only a tag the window offers.
+    return tagKeys().contains(key) ? key : QLatin1String(kComboDefault);
 }
 
 void Settings::setTagKey(const QString& key)

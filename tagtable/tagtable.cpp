@@ -39,13 +39,46 @@ const TagTable& tagOptions()
     return table;
 }
 
-const TagOption* findTagOption(const QString& key)
+const MoreTags& moreTagOptions()
+{
+    static const MoreTags table{{
+        {QT_TRANSLATE_NOOP("bw::TagTable", "Copyright"), "Copyright", TagIfd::Ifd0, 0x8298,
+         TagStorage::Utf8, false, "Copyright", false, "XMP-tiff"},
+    }};
+    return table;
+}
+
+namespace {
+
+template <typename Match>
+const TagOption* findRow(Match matches)
 {
     for (const TagOption& option : tagOptions()) {
-        if (key == QLatin1String(option.key))
+        if (matches(option))
+            return &option;
+    }
+    for (const TagOption& option : moreTagOptions()) {
+        if (matches(option))
             return &option;
     }
     return nullptr;
+}
+
+} // namespace
+
+const TagOption* findTagOption(const QString& key)
+{
+    return findRow([&](const TagOption& option) { return key == QLatin1String(option.key); });
+}
+
+const TagOption* findExifToolTag(const QString& name)
+{
+    // With a group the caller chose where it goes, which may not be the row's place.
+    if (name.contains(QLatin1Char(':')))
+        return nullptr;
+    return findRow([&](const TagOption& option) {
+        return name.compare(QLatin1String(option.tag), Qt::CaseInsensitive) == 0;
+    });
 }
 
 QString tagLabel(const TagOption& option)

@@ -36,8 +36,17 @@ using TagTable = std::array<TagOption, 13>;
 
 const TagTable& tagOptions();
 
-// The row whose key equals the text exactly (case counts); null when none.
+// Tags the command line writes beside the thirteen, not offered in the window.
+using MoreTags = std::array<TagOption, 1>;
+const MoreTags& moreTagOptions();
+
+// The row whose key equals the text exactly (case counts), of the thirteen
+// or the more; null when none.
 const TagOption* findTagOption(const QString& key);
+
+// The row that ExifTool's tag name stands for, case aside ("artist"); null
+// when none, and for a name with a group, which may put it elsewhere.
+const TagOption* findExifToolTag(const QString& name);
 
 // The label shown for the tag, in the user's language.
 QString tagLabel(const TagOption& option);

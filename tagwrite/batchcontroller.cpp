@@ -32,7 +32,7 @@ BatchController::BatchController(QObject* parent) : QObject(parent) {}
 Preflight BatchController::start(const BatchRequest& request, const QString& programFolder)
 {
     if (m_run)
-        return Preflight{Preflight::Problem::Busy, {}, {}};
+        return Preflight{Preflight::Problem::Busy, {}, {}, {}};
     BatchOptions options;
     options.programFolder = programFolder;
     auto* run = new BatchRun(options, this);

@@ -50,7 +50,7 @@ BatchRun::~BatchRun()
 Preflight BatchRun::start(const BatchRequest& request)
 {
     if (m_phase != RunPhase::Idle)
-        return Preflight{Preflight::Problem::Busy, {}, {}};
+        return Preflight{Preflight::Problem::Busy, {}, {}, {}};
     Preflight check = checkRequest(request, m_options.program, m_options.programFolder);
     if (!check.ok())
         return check;
@@ -67,8 +67,7 @@ Preflight BatchRun::start(const BatchRequest& request)
     }
 
     m_program = check.program;
-    m_tag = findTagOption(request.tagKey);
-    m_value = request.value;
+    m_tagArguments = tagArguments(check.tags);
     m_keepDates = request.keepDates;
     m_skipExisting = request.skipExisting;
     m_plan = std::move(plan);
@@ -94,7 +93,7 @@ Preflight BatchRun::start(const BatchRequest& request)
     m_slots.clear();
     m_staging = std::move(staging);
     if (m_staging) {
-        m_copies = std::make_unique<StagedCopies>(*m_staging, m_plan, *m_tag, m_value, m_keepDates);
+        m_copies = std::make_unique<StagedCopies>(*m_staging, m_plan, check.tags, m_keepDates);
         m_slots.resize(size_t(qMin(m_options.sessions, sessionJobs)));
         if (anyOwnProcess) {
             m_slots.emplace_back();
@@ -219,10 +218,12 @@ void BatchRun::requeue(int index)
     m_queue.putBack(index);
 }
 
-void BatchRun::awaitReadBack(int index, bool alone)
+void BatchRun::awaitReadBack(int index, bool alone, TagMask tags)
 {
     moveTo(index, Phase::Unchecked);
     m_files[size_t(index)].readAlone = alone;
+    if (tags)
+        m_files[size_t(index)].readBackTags = tags;
     m_unchecked[m_plan.jobs.ownProcess(index) ? 1 : 0].push_back(index);
 }
 

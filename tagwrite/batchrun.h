@@ -3,6 +3,7 @@
 #include "exiftool/sessionworker.h"
 #include "tagwrite/jobqueue.h"
 #include "tagwrite/preflight.h"
+#include "tagwrite/tagset.h"
 #include "tagwrite/writeplan.h"
 
 #include <QList>
@@ -52,7 +53,7 @@ struct BatchRequest {
     bool skipExisting = false;
     // More tags into the same copies, each checked and verified as the first;
     // with them tagKey may be empty.
-    QList<TagAssignment> moreTags;
+    QList<TagAssignment> moreTags = {};
 };
 
 struct FileResult {
@@ -150,6 +151,7 @@ private:
         // A file before it of the same output name was written by this run:
         // what stands there now is no file from before the run.
         bool outputOurs = false;
+        TagMask readBackTags = 0; // Unchecked: what ExifTool must read back
     };
 
     struct Slot {
@@ -188,7 +190,8 @@ private:
     Phase phaseOf(int job) const { return m_files[size_t(job)].phase; }
     int count(Phase phase) const { return m_inPhase[size_t(phase)]; }
     void requeue(int job);
-    void awaitReadBack(int job, bool alone);
+    // tags: what ExifTool must read back; 0 keeps what the file had.
+    void awaitReadBack(int job, bool alone, TagMask tags);
     void settle(int job, bool written, const QString& reason, const QString& warning = {});
     void skip(int job);
     void settle(int job, const CopyOutcome& outcome);
@@ -201,8 +204,7 @@ private:
 
     BatchOptions m_options;
     QString m_program;
-    const TagOption* m_tag = nullptr;
-    QString m_value;
+    QStringList m_tagArguments; // -TAG=VALUE for each tag, as every write command gives them
     bool m_keepDates = false;
     bool m_skipExisting = false;
     WritePlan m_plan;

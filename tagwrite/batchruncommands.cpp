@@ -150,8 +150,8 @@ void BatchRun::startWrite(Slot& slot, const QList<int>& jobs, const QList<qint64
     }
     const WriteJob first = m_plan.jobs.at(jobs.first());
     command.arguments =
-        writeArguments(outputArgument(m_staging->name(), first.alone ? &first : nullptr), *m_tag,
-                       m_value, m_keepDates, sources);
+        writeArguments(outputArgument(m_staging->name(), first.alone ? &first : nullptr),
+                       m_tagArguments, m_keepDates, sources);
     slot.command = jobs;
     slot.filesBegun = 0;
     slot.worker->run(command);
@@ -162,14 +162,16 @@ void BatchRun::startReadBack(Slot& slot, const QList<int>& jobs)
     // Relative to the output folder, where ExifTool works, as its -o is.
     QStringList copies;
     std::chrono::milliseconds limit{0};
+    TagMask tags = 0;
     for (int index : jobs) {
+        tags |= m_files[size_t(index)].readBackTags;
         const WriteJob job = m_plan.jobs.at(index);
         copies << m_staging->name() + QLatin1Char('/') + job.stagedName;
         limit += std::chrono::milliseconds(m_options.timeLimitMs(fileops::status(job.source).size));
     }
     slot.command = jobs;
     slot.filesBegun = 0;
-    slot.worker->run({readBackArguments(*m_tag, copies), {limit}});
+    slot.worker->run({readBackArguments(m_copies->tags(), tags, copies), {limit}});
 }
 
 void BatchRun::onAnswered(ToolWorker* worker, const ToolReply& reply)
@@ -227,7 +229,7 @@ void BatchRun::finishWrite(const QList<int>& jobs, const ToolReply& reply, bool 
             const CopyOutcome outcome = m_copies->finishWritten(
                 job, messages.errors(k), messages.said(k), messages.warnings(k), reply.status);
             if (outcome.kind == CopyOutcome::Kind::AskExifTool)
-                awaitReadBack(index, false);
+                awaitReadBack(index, false, outcome.askTags);
             else
                 settle(index, outcome);
         } else if (k == done && lost && reply.filesStarted > 0 && m_stopKind != StopKind::ByRun &&
@@ -247,12 +249,12 @@ void BatchRun::finishReadBack(const QList<int>& jobs, const ToolReply& reply)
 {
     std::vector<ReadBack> values;
     if (reply.failure.isEmpty())
-        values = readBackValues(reply.out, *m_tag, jobs.size());
+        values = readBackValues(reply.out, jobs.size());
     const bool answered = !values.empty();
     // Together they cannot tell which copy broke the answer: each is asked again alone.
     if (!answered && jobs.size() > 1 && mayReadBack()) {
         for (int index : jobs)
-            awaitReadBack(index, true);
+            awaitReadBack(index, true, 0);
         return;
     }
     for (int k = 0; k < jobs.size(); ++k) {
@@ -272,9 +274,8 @@ void BatchRun::finishReadBack(const QList<int>& jobs, const ToolReply& reply)
                        : copyUnreadableReason(m_copies->tidy(why)));
             continue;
         }
-        const ReadBack& read = values[size_t(k)];
-        const bool found = read.value && !read.value->isEmpty();
-        settle(index, m_copies->finishReadBack(job, read.place, found ? &*read.value : nullptr));
+        settle(index, m_copies->finishReadBack(job, values[size_t(k)],
+                                               m_files[size_t(index)].readBackTags));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <optional>
+
 namespace bw {
 
 namespace {
@@ -61,9 +63,17 @@ CopyVerdict bad(const QString& reason)
     return {CopyVerdict::Result::Bad, reason, false};
 }
 
+// Bad because of the tag being checked, which the caller names.
+constexpr int kThisTag = -2;
+
+CopyVerdict badTag(const QString& reason)
+{
+    return {CopyVerdict::Result::Bad, reason, false, kThisTag};
+}
+
 CopyVerdict missing()
 {
-    return {CopyVerdict::Result::Bad, {}, true};
+    return {CopyVerdict::Result::Bad, {}, true, kThisTag};
 }
 
 CopyVerdict good()
@@ -80,10 +90,10 @@ CopyVerdict askExifTool()
 CopyVerdict judgeText(const std::optional<QString>& found, const QString& expected)
 {
     if (expected.isEmpty())
-        return found ? bad(tagNotRemovedReason()) : good();
+        return found ? badTag(tagNotRemovedReason()) : good();
     if (!found)
         return missing();
-    return *found == expected ? good() : bad(tagDiffersReason(*found));
+    return *found == expected ? good() : badTag(tagDiffersReason(*found));
 }
 
 CopyVerdict checkPng(QIODevice& copy, const TagOption& tag, TagPlace place, const QString& value)
@@ -136,10 +146,40 @@ QByteArray readHead(QFile& file)
     return file.read(exifread::kHeadBytes);
 }
 
+// The tag in the copy's EXIF, and with `whole`, for a JPEG, the whole of the copy.
+CopyVerdict checkExif(const exifread::Exif& exif, QIODevice& copyFile, QIODevice& sourceFile,
+                      exifread::Kind kind, bool whole, const TagOption& tag, const QString& value)
+{
+    const exifread::TagValue found = exifread::findTag(exif, &copyFile, tag.id, whereOf(tag));
+    if (!found.readable)
+        return bad(copyUnreadableReason(Text::tr("its EXIF could not be followed")));
+
+    if (whole && kind == exifread::Kind::Jpeg) {
+        const exifread::Exif original = exifread::readExif(sourceFile, kind);
+        // A block split over several segments is one that most programs do
+        // not read: they lose the camera's make, model, dates and position.
+        if (exif.segments > 1 && original.segments <= 1) {
+            const qint64 valueBytes = found.bytes ? found.bytes->size() : 0;
+            return badTag(
+                valueTooLongReason(charactersThatFit(tag, value, exif.tiff.size(), valueBytes)));
+        }
+        // The image data is copied as it is: a copy with less is not whole.
+        if (original.readable && exif.imageBytes != original.imageBytes)
+            return bad(notWholeReason());
+    }
+
+    if (value.isEmpty())
+        return found.bytes ? badTag(tagNotRemovedReason()) : good();
+    if (!found.bytes)
+        return missing();
+    if (*found.bytes != expectedBytes(tag, value))
+        return badTag(tagDiffersReason(storedText(tag, *found.bytes)));
+    return good();
+}
+
 } // namespace
 
-CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOption& tag,
-                      const QString& value)
+CopyVerdict checkCopy(const QString& source, const QString& copy, const TagSet& tags)
 {
     CheckedFile sourceFile;
     CheckedFile copyFile;
@@ -153,51 +193,69 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOptio
         return bad(notACopyReason(sourceHead.isEmpty()));
 
     const exifread::Kind kind = exifread::kindOf(copyHead);
-    const TagPlace place = placeOf(tag, kind);
-    switch (place) {
-    case TagPlace::Nowhere:
-        return value.isEmpty() ? good() : missing();
-    case TagPlace::Xmp:
-        return askExifTool();
-    case TagPlace::PngText:
-    case TagPlace::PngTime:
-        return checkPng(copyFile, tag, place, value);
-    case TagPlace::Exif:
-        break;
-    }
-    if (kind == exifread::Kind::Other)
-        return askExifTool();
-    const exifread::Exif exif = exifread::readExif(copyFile, kind);
-    if (exif.askTool)
-        return askExifTool();
-    if (!exif.readable)
-        return bad(copyUnreadableReason(Text::tr("its structure could not be followed")));
-
-    const exifread::TagValue found = exifread::findTag(exif, &copyFile, tag.id, whereOf(tag));
-    if (!found.readable)
-        return bad(copyUnreadableReason(Text::tr("its EXIF could not be followed")));
-
-    if (kind == exifread::Kind::Jpeg) {
-        const exifread::Exif original = exifread::readExif(sourceFile, kind);
-        // A block split over several segments is one that most programs do
-        // not read: they lose the camera's make, model, dates and position.
-        if (exif.segments > 1 && original.segments <= 1) {
-            const qint64 valueBytes = found.bytes ? found.bytes->size() : 0;
-            return bad(
-                valueTooLongReason(charactersThatFit(tag, value, exif.tiff.size(), valueBytes)));
+    TagMask askTags = 0;
+    // The EXIF is read once, for the first tag that lives there.
+    std::optional<exifread::Exif> exif;
+    for (int i = 0; i < int(tags.size()); ++i) {
+        const WrittenTag& written = tags[size_t(i)];
+        const TagMask bit = TagMask(1) << i;
+        if (!written.option) {
+            askTags |= bit;
+            continue;
         }
-        // The image data is copied as it is: a copy with less is not whole.
-        if (original.readable && exif.imageBytes != original.imageBytes)
-            return bad(notWholeReason());
+        const TagOption& tag = *written.option;
+        const QString& value = written.value;
+        CopyVerdict verdict = good();
+        const TagPlace place = placeOf(tag, kind);
+        switch (place) {
+        case TagPlace::Nowhere:
+            verdict = value.isEmpty() ? good() : missing();
+            break;
+        case TagPlace::Xmp:
+            verdict = askExifTool();
+            break;
+        case TagPlace::PngText:
+        case TagPlace::PngTime:
+            verdict = checkPng(copyFile, tag, place, value);
+            break;
+        case TagPlace::Exif: {
+            if (kind == exifread::Kind::Other) {
+                verdict = askExifTool();
+                break;
+            }
+            const bool first = !exif;
+            if (first) {
+                exif = exifread::readExif(copyFile, kind);
+                if (!exif->askTool && !exif->readable)
+                    return bad(
+                        copyUnreadableReason(Text::tr("its structure could not be followed")));
+            }
+            verdict = exif->askTool
+                          ? askExifTool()
+                          : checkExif(*exif, copyFile, sourceFile, kind, first, tag, value);
+            break;
+        }
+        }
+        if (verdict.result == CopyVerdict::Result::AskExifTool) {
+            askTags |= bit;
+        } else if (verdict.result == CopyVerdict::Result::Bad) {
+            if (verdict.tag == kThisTag)
+                verdict.tag = i;
+            return verdict;
+        }
     }
+    if (askTags == 0)
+        return good();
+    CopyVerdict verdict = askExifTool();
+    verdict.askTags = askTags;
+    return verdict;
+}
 
-    if (value.isEmpty())
-        return found.bytes ? bad(tagNotRemovedReason()) : good();
-    if (!found.bytes)
-        return missing();
-    if (*found.bytes != expectedBytes(tag, value))
-        return bad(tagDiffersReason(storedText(tag, *found.bytes)));
-    return good();
+CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOption& tag,
+                      const QString& value)
+{
+    return checkCopy(source, copy,
+                     TagSet{{&tag, QLatin1String(tag.key), QLatin1String(tag.tag), value}});
 }
 
 QString decodeLenientUtf8(const QByteArray& bytes)
@@ -234,8 +292,14 @@ CopyVerdict judgeReadBack(const TagOption& tag, TagPlace place, const QString& v
         return text;
     };
     if (trimmed(*read) != trimmed(textAt(place, tag, value)))
-        return bad(tagDiffersReason(*read));
+        return badTag(tagDiffersReason(*read));
     return good();
+}
+
+CopyVerdict judgeReadBack(const QString& value, const QByteArray* readBack)
+{
+    return judgeText(readBack ? std::optional<QString>(decodeLenientUtf8(*readBack)) : std::nullopt,
+                     value);
 }
 
 } // namespace bw

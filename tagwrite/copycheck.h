@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tagwrite/tagset.h"
+
 #include <QString>
 
 // Whether ExifTool's copy may take its real name: the same kind of file as
-// its source, its EXIF in one standard segment, and the tag holding exactly
+// its source, its EXIF in one standard segment, and each tag holding exactly
 // the value asked for (or gone, for an empty value) where ExifTool writes it
 // in that kind of file (tagplace.h).
 namespace bw {
@@ -15,14 +17,18 @@ struct CopyVerdict {
     enum class Result {
         Good,
         Bad,
-        // A kind of file this reader does not know: ExifTool must read it back.
+        // Nothing bad found, but ExifTool must read back the tags of askTags.
         AskExifTool,
     };
     Result result = Result::Bad;
     QString reason;          // why not, when bad
     bool tagMissing = false; // bad because the tag is simply not there
+    int tag = -1;            // which tag did not hold, when bad because of one
+    TagMask askTags = 0;
 };
 
+CopyVerdict checkCopy(const QString& source, const QString& copy, const TagSet& tags);
+// The same for one tag of the table.
 CopyVerdict checkCopy(const QString& source, const QString& copy, const TagOption& tag,
                       const QString& value);
 
@@ -36,5 +42,7 @@ QString decodeLenientUtf8(const QByteArray& bytes);
 // `exiftool -b` printed; null when it found no tag.
 CopyVerdict judgeReadBack(const TagOption& tag, TagPlace place, const QString& value,
                           const QByteArray* readBack);
+// The same for a tag known by ExifTool's name only: compared as printed.
+CopyVerdict judgeReadBack(const QString& value, const QByteArray* readBack);
 
 } // namespace bw

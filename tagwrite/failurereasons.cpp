@@ -88,6 +88,11 @@ QString tagNotRemovedReason()
     return Text::tr("ExifTool did not remove the tag from the copy.");
 }
 
+QString failedTagReason(const QString& tag, const QString& reason)
+{
+    return Text::tr("%1: %2").arg(tag, reason);
+}
+
 QString tagDiffersReason(const QString& stored)
 {
     QString shown = stored;

@@ -25,6 +25,8 @@ QString notWholeReason();
 QString tagNotWrittenReason(bool warned);
 QString tagNotRemovedReason();
 QString tagDiffersReason(const QString& stored);
+// "Artist: <reason>", for a run that writes several tags.
+QString failedTagReason(const QString& tag, const QString& reason);
 QString copyRemovedNote();
 QString noReasonGiven(int status);
 

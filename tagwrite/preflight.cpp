@@ -10,6 +10,7 @@
 #include "tagwrite/outputfiles.h"
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
+#include "tagwrite/tagprobe.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -50,7 +51,7 @@ bool isExifDate(const QString& value)
     return true;
 }
 
-QString valueProblem(const TagOption& tag, const QString& value)
+QString textProblem(const QString& value)
 {
     if (!pathbytes::isValidText(value))
         return Text::tr("The value is not valid UTF-8 text.");
@@ -58,8 +59,14 @@ QString valueProblem(const TagOption& tag, const QString& value)
     if (value.contains(QChar(u'\0')))
         return Text::tr("The value holds a NUL character, where every reader would end it. "
                         "Remove it.");
-    if (value.isEmpty() || !tag.isDate || isExifDate(value))
-        return {};
+    return {};
+}
+
+QString valueProblem(const TagOption& tag, const QString& value)
+{
+    const QString problem = textProblem(value);
+    if (!problem.isEmpty() || value.isEmpty() || !tag.isDate || isExifDate(value))
+        return problem;
     return Text::tr("\"%1\" is not a date and time that %2 can hold. Type it as "
                     "YYYY:MM:DD HH:MM:SS, for example 2013:11:07 14:30:00, with a real "
                     "date and time.")
@@ -94,35 +101,77 @@ QString folderProblem(const QString& folder)
 #endif
 }
 
+namespace {
+
+// The request's tags, each resolved and its value checked; on a problem,
+// *problem says which and why.
+TagSet resolveTags(const BatchRequest& request, Preflight* problem)
+{
+    QList<TagAssignment> asked;
+    if (!request.tagKey.isEmpty() || request.moreTags.isEmpty())
+        asked << TagAssignment{request.tagKey, request.value, false};
+    asked += request.moreTags;
+    const auto fail = [&](Preflight::Problem kind, const QString& message) {
+        problem->problem = kind;
+        problem->message = message;
+        return TagSet{};
+    };
+    if (asked.size() > kMaxTags)
+        return fail(Preflight::Problem::BadValue,
+                    Text::tr("A run can write at most %1 tags.").arg(kMaxTags));
+    TagSet tags;
+    for (const TagAssignment& assignment : std::as_const(asked)) {
+        WrittenTag tag{nullptr, assignment.tag, assignment.tag, assignment.value};
+        tag.option = assignment.byExifToolName ? findExifToolTag(assignment.tag)
+                                               : findTagOption(assignment.tag);
+        if (!tag.option && !assignment.byExifToolName)
+            return fail(Preflight::Problem::UnknownTag,
+                        Text::tr("The tag \"%1\" is not one of the thirteen tags.")
+                            .arg(assignment.tag));
+        if (tag.option)
+            tag.exifToolName = QLatin1String(tag.option->tag);
+        const QString why =
+            tag.option ? valueProblem(*tag.option, tag.value) : textProblem(tag.value);
+        if (!why.isEmpty())
+            return fail(Preflight::Problem::BadValue,
+                        asked.size() > 1 ? failedTagReason(tag.name, why) : why);
+        for (const WrittenTag& before : tags) {
+            if (before.exifToolName.compare(tag.exifToolName, Qt::CaseInsensitive) == 0)
+                return fail(Preflight::Problem::BadValue,
+                            Text::tr("The tag %1 is given twice: a run writes one value "
+                                     "into each tag.")
+                                .arg(tag.name));
+        }
+        tags.push_back(std::move(tag));
+    }
+    return tags;
+}
+
+} // namespace
+
 Preflight checkRequest(const BatchRequest& request, const QString& program,
                        const QString& programFolder)
 {
     Preflight result;
-    const TagOption* tag = findTagOption(request.tagKey);
-    if (!tag) {
-        result.problem = Preflight::Problem::UnknownTag;
-        result.message =
-            Text::tr("The tag \"%1\" is not one of the thirteen tags.").arg(request.tagKey);
+    result.tags = resolveTags(request, &result);
+    if (!result.ok())
         return result;
-    }
-    result.message = valueProblem(*tag, request.value);
-    if (!result.message.isEmpty()) {
-        result.problem = Preflight::Problem::BadValue;
-        return result;
-    }
     // A program named by the caller is taken as it is: one that cannot be
     // started fails the run with the system's reason.
     if (!program.isEmpty()) {
         result.program = program;
-        return result;
+    } else {
+        const ExifToolLocation tool = locateExifTool(programFolder);
+        if (!tool.found()) {
+            result.problem = Preflight::Problem::ToolMissing;
+            result.message = exifToolNotFoundMessage(tool);
+            return result;
+        }
+        result.program = tool.program;
     }
-    const ExifToolLocation tool = locateExifTool(programFolder);
-    if (!tool.found()) {
-        result.problem = Preflight::Problem::ToolMissing;
-        result.message = exifToolNotFoundMessage(tool);
-        return result;
-    }
-    result.program = tool.program;
+    result.message = exifToolRefusal(result.program, result.tags);
+    if (!result.message.isEmpty())
+        result.problem = Preflight::Problem::BadValue;
     return result;
 }
 

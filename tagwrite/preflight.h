@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tagwrite/tagset.h"
+
 #include <QString>
 
 #include <memory>
@@ -20,6 +22,7 @@ struct Preflight {
     Problem problem = Problem::None;
     QString message;
     QString program; // ExifTool, when found
+    TagSet tags = {}; // what the run writes, once the tags are known
 
     bool ok() const { return problem == Problem::None; }
 };
@@ -38,6 +41,9 @@ std::unique_ptr<StagingFolder> prepareOutputFolder(const QString& folder, int* l
 
 // Why the run could not make or write into this folder; empty when it could.
 QString folderProblem(const QString& folder);
+
+// Why no tag can take the value (not UTF-8, a NUL); empty when it is text.
+QString textProblem(const QString& value);
 
 // Why the tag cannot take the value; empty when it can. An empty value is
 // always fine: it removes the tag.

@@ -9,14 +9,18 @@
 
 namespace bw {
 
-QStringList readBackArguments(const TagOption& tag, const QStringList& copies)
+QStringList readBackArguments(const TagSet& tags, TagMask mask, const QStringList& copies)
 {
     // -X gives each file an entry of its own, the value as XML text or, when
     // it is not valid text, base64: nothing is lost, and no value can pass
-    // for the end of another. The file's type says where the tag counts.
-    return QStringList{QStringLiteral("-X"), QStringLiteral("-b"), QStringLiteral("-File:FileType"),
-                       QLatin1Char('-') + QLatin1String(tag.tag)} +
-           copies;
+    // for the end of another. The file's type says where a tag counts.
+    QStringList arguments{QStringLiteral("-X"), QStringLiteral("-b"),
+                          QStringLiteral("-File:FileType")};
+    for (int i = 0; i < int(tags.size()); ++i) {
+        if (mask & (TagMask(1) << i))
+            arguments << QLatin1Char('-') + tags[size_t(i)].exifToolName;
+    }
+    return arguments + copies;
 }
 
 namespace {
@@ -38,7 +42,7 @@ QByteArray parseable(QByteArray printed)
 
 } // namespace
 
-std::vector<ReadBack> readBackValues(QByteArray printed, const TagOption& tag, qsizetype copies)
+std::vector<ReadBack> readBackValues(QByteArray printed, qsizetype copies)
 {
     std::vector<ReadBack> values;
     QXmlStreamReader xml(parseable(std::move(printed)));
@@ -48,9 +52,7 @@ std::vector<ReadBack> readBackValues(QByteArray printed, const TagOption& tag, q
                 xml.skipCurrentElement();
                 continue;
             }
-            // Every group's namesake comes; only the place the kind holds it counts.
-            QString fileType;
-            std::map<QString, QByteArray> found;
+            ReadBack read;
             while (xml.readNextStartElement()) {
                 const QString name = xml.qualifiedName().toString();
                 const bool base64 = xml.attributes()
@@ -59,21 +61,65 @@ std::vector<ReadBack> readBackValues(QByteArray printed, const TagOption& tag, q
                 const QString text =
                     xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 if (name == QLatin1String("File:FileType"))
-                    fileType = text;
+                    read.kind = kindOfFileType(text);
                 else
-                    found.try_emplace(name, base64 ? QByteArray::fromBase64(text.trimmed().toLatin1())
-                                                   : text.toUtf8());
+                    read.values.try_emplace(
+                        name, base64 ? QByteArray::fromBase64(text.trimmed().toLatin1())
+                                     : text.toUtf8());
             }
-            ReadBack value{placeOf(tag, kindOfFileType(fileType)), std::nullopt};
-            const auto at = found.find(readBackName(tag, value.place));
-            if (at != found.end())
-                value.value = at->second;
-            values.push_back(std::move(value));
+            values.push_back(std::move(read));
         }
     }
     if (xml.hasError() || qsizetype(values.size()) != copies)
         return {};
     return values;
+}
+
+namespace {
+
+// Whether ExifTool's family-1 group (as -X names it) is one the asked group
+// names: itself, an XMP namespace of "XMP", an EXIF directory of "EXIF".
+bool groupAllows(const QString& asked, QStringView group)
+{
+    if (asked.isEmpty() || group.compare(asked, Qt::CaseInsensitive) == 0)
+        return true;
+    if (asked.compare(QLatin1String("XMP"), Qt::CaseInsensitive) == 0)
+        return group.startsWith(QLatin1String("XMP-"));
+    if (asked.compare(QLatin1String("EXIF"), Qt::CaseInsensitive) == 0) {
+        for (const char* directory : {"IFD0", "IFD1", "ExifIFD", "GPS", "InteropIFD"}) {
+            if (group == QLatin1String(directory))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+const QByteArray* readBackValue(const ReadBack& read, const WrittenTag& tag, TagPlace* place)
+{
+    if (tag.option) {
+        *place = placeOf(*tag.option, read.kind);
+        const auto at = read.values.find(readBackName(*tag.option, *place));
+        return at == read.values.end() ? nullptr : &at->second;
+    }
+    *place = TagPlace::Xmp; // compared as printed
+    const qsizetype colon = tag.exifToolName.indexOf(QLatin1Char(':'));
+    const QString group = colon < 0 ? QString() : tag.exifToolName.left(colon);
+    const QString name = tag.exifToolName.mid(colon + 1);
+    const QByteArray wanted = tag.value.toUtf8();
+    const QByteArray* first = nullptr;
+    for (const auto& [key, value] : read.values) {
+        const qsizetype at = key.indexOf(QLatin1Char(':'));
+        if (QStringView(key).sliced(at + 1).compare(name, Qt::CaseInsensitive) != 0 ||
+            !groupAllows(group, QStringView(key).left(qMax<qsizetype>(at, 0))))
+            continue;
+        if (value == wanted)
+            return &value;
+        if (!first)
+            first = &value;
+    }
+    return first;
 }
 
 } // namespace bw

@@ -1,27 +1,37 @@
 #pragma once
 
+#include "tagwrite/exifread.h"
+#include "tagwrite/tagset.h"
+
 #include <QByteArray>
 #include <QStringList>
 
-#include <optional>
+#include <map>
 #include <vector>
 
-// Asking ExifTool what a copy holds, for the kinds of file the own reader
-// cannot read: many copies in one command, each one's answer told apart.
+// Asking ExifTool what a copy holds, for the tags and kinds of file the own
+// reader cannot read: many copies in one command, each one's answer told apart.
 namespace bw {
 
 struct TagOption;
 enum class TagPlace;
 
-QStringList readBackArguments(const TagOption& tag, const QStringList& copies);
+// -X -b for the tags of `mask`, and each copy's file type.
+QStringList readBackArguments(const TagSet& tags, TagMask mask, const QStringList& copies);
 
 struct ReadBack {
-    TagPlace place;                  // where the copy's kind holds the tag
-    std::optional<QByteArray> value; // its bytes there; none when absent
+    exifread::Kind kind = exifread::Kind::Other; // as far as a tag's place depends on it
+    std::map<QString, QByteArray> values;        // by ExifTool's "group:name"
 };
 
 // What ExifTool printed of each copy, in the order given. Empty when the
 // answer does not hold one entry for each of the `copies`.
-std::vector<ReadBack> readBackValues(QByteArray printed, const TagOption& tag, qsizetype copies);
+std::vector<ReadBack> readBackValues(QByteArray printed, qsizetype copies);
+
+// The tag's value in the copy where it counts: for a row of the table, in
+// its place for the copy's kind (*place says which); for ExifTool's name,
+// in any group the name allows ("XMP" holds "XMP-dc"), the first that holds
+// the value asked for. Null when none holds the tag.
+const QByteArray* readBackValue(const ReadBack& read, const WrittenTag& tag, TagPlace* place);
 
 } // namespace bw

@@ -6,7 +6,9 @@
 #include "tagwrite/copycheck.h"
 #include "tagwrite/failurereasons.h"
 #include "tagwrite/outputfiles.h"
+#include "tagwrite/readback.h"
 #include "tagwrite/stagingfolder.h"
+#include "tagwrite/tagplace.h"
 
 #include <QDir>
 
@@ -37,12 +39,18 @@ CopyOutcome failed(const QString& reason)
 
 } // namespace
 
-StagedCopies::StagedCopies(StagingFolder& staging, const WritePlan& plan, const TagOption& tag,
-                           QString value, bool keepDates)
+StagedCopies::StagedCopies(StagingFolder& staging, const WritePlan& plan, TagSet tags,
+                           bool keepDates)
     : m_staging(staging), m_outputFolder(pathtext::withoutTrailingSeparator(plan.outputDirectory)),
-      m_outputDirectory(plan.outputDirectory), m_keepDates(keepDates), m_tag(tag),
-      m_value(std::move(value))
+      m_outputDirectory(plan.outputDirectory), m_keepDates(keepDates), m_tags(std::move(tags))
 {
+}
+
+QString StagedCopies::aboutTag(int tag, const QString& reason) const
+{
+    if (m_tags.size() < 2 || tag < 0)
+        return reason;
+    return failedTagReason(m_tags[size_t(tag)].name, reason);
 }
 
 QString StagedCopies::stagedPath(const WriteJob& job) const
@@ -62,16 +70,17 @@ CopyOutcome StagedCopies::finishWritten(const WriteJob& job, const QStringList& 
             return {CopyOutcome::Kind::FolderFailed, why, {}};
         return failed(tidy(said.isEmpty() ? noReasonGiven(status) : said.join(QLatin1Char('\n'))));
     }
-    const CopyVerdict verdict = checkCopy(job.source, staged, m_tag, m_value);
+    const CopyVerdict verdict = checkCopy(job.source, staged, m_tags);
     switch (verdict.result) {
     case CopyVerdict::Result::AskExifTool:
-        return {CopyOutcome::Kind::AskExifTool, {}, {}};
+        return {CopyOutcome::Kind::AskExifTool, {}, {}, verdict.askTags};
     case CopyVerdict::Result::Bad: {
         fileops::removeFile(staged);
         if (!verdict.tagMissing)
-            return failed(tidy(withLines(verdict.reason, said)));
-        return failed(tidy(withLines(tagNotWrittenReason(!warnings.isEmpty()), said) +
-                           QLatin1Char('\n') + copyRemovedNote()));
+            return failed(tidy(withLines(aboutTag(verdict.tag, verdict.reason), said)));
+        return failed(tidy(
+            withLines(aboutTag(verdict.tag, tagNotWrittenReason(!warnings.isEmpty())), said) +
+            QLatin1Char('\n') + copyRemovedNote()));
     }
     case CopyVerdict::Result::Good:
         break;
@@ -79,16 +88,28 @@ CopyOutcome StagedCopies::finishWritten(const WriteJob& job, const QStringList& 
     return place(job, warnings);
 }
 
-CopyOutcome StagedCopies::finishReadBack(const WriteJob& job, TagPlace where,
-                                         const QByteArray* printed) const
+CopyOutcome StagedCopies::finishReadBack(const WriteJob& job, const ReadBack& read,
+                                         TagMask mask) const
 {
-    const CopyVerdict verdict = judgeReadBack(m_tag, where, m_value, printed);
-    if (verdict.result == CopyVerdict::Result::Good)
-        return place(job, {});
-    discard(job);
-    return failed(verdict.tagMissing
-                      ? tagNotWrittenReason(false) + QLatin1Char('\n') + copyRemovedNote()
-                      : verdict.reason);
+    for (int i = 0; i < int(m_tags.size()); ++i) {
+        if (!(mask & (TagMask(1) << i)))
+            continue;
+        const WrittenTag& tag = m_tags[size_t(i)];
+        TagPlace where{};
+        const QByteArray* value = readBackValue(read, tag, &where);
+        if (value && value->isEmpty())
+            value = nullptr;
+        const CopyVerdict verdict = tag.option
+                                        ? judgeReadBack(*tag.option, where, tag.value, value)
+                                        : judgeReadBack(tag.value, value);
+        if (verdict.result == CopyVerdict::Result::Good)
+            continue;
+        discard(job);
+        return failed(aboutTag(i, verdict.tagMissing ? tagNotWrittenReason(false) +
+                                                           QLatin1Char('\n') + copyRemovedNote()
+                                                     : verdict.reason));
+    }
+    return place(job, {});
 }
 
 CopyOutcome StagedCopies::place(const WriteJob& job, const QStringList& warnings) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tagwrite/tagset.h"
 #include "tagwrite/writeplan.h"
 
 #include <QString>
@@ -11,8 +12,7 @@
 namespace bw {
 
 class StagingFolder;
-struct TagOption;
-enum class TagPlace;
+struct ReadBack;
 
 struct CopyOutcome {
     enum class Kind {
@@ -24,13 +24,13 @@ struct CopyOutcome {
     Kind kind = Kind::Failed;
     QString reason;
     QString warning;
+    TagMask askTags = 0; // what ExifTool must read back, for AskExifTool
 };
 
 class StagedCopies {
 public:
     // With keepDates, the kept folders the run makes take their sources' dates too.
-    StagedCopies(StagingFolder& staging, const WritePlan& plan, const TagOption& tag, QString value,
-                 bool keepDates);
+    StagedCopies(StagingFolder& staging, const WritePlan& plan, TagSet tags, bool keepDates);
 
     QString stagedPath(const WriteJob& job) const;
 
@@ -38,25 +38,26 @@ public:
     CopyOutcome finishWritten(const WriteJob& job, const QStringList& errors,
                               const QStringList& said, const QStringList& warnings,
                               int status) const;
-    // What `exiftool -b` printed of the copy's tag where its kind holds it;
-    // null when nothing.
-    CopyOutcome finishReadBack(const WriteJob& job, TagPlace where,
-                               const QByteArray* printed) const;
+    // What ExifTool read back of the copy, for the tags of `mask`.
+    CopyOutcome finishReadBack(const WriteJob& job, const ReadBack& read, TagMask mask) const;
     // Removes the file's staged copy, if any.
     void discard(const WriteJob& job) const;
 
     // The text with the staging folder named as the user knows it: the output folder.
     QString tidy(QString text) const;
 
+    const TagSet& tags() const { return m_tags; }
+
 private:
     CopyOutcome place(const WriteJob& job, const QStringList& warnings) const;
+    // The reason, naming the tag when the run writes several.
+    QString aboutTag(int tag, const QString& reason) const;
 
     StagingFolder& m_staging;
     QString m_outputFolder;
     QString m_outputDirectory; // the output folder with its separator, as in every output path
     bool m_keepDates = false;
-    const TagOption& m_tag;
-    QString m_value;
+    TagSet m_tags;
 };
 
 } // namespace bw

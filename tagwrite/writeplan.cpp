@@ -5,7 +5,6 @@
 #include "frame/pathbytes.h"
 #include "frame/pathtext.h"
 #include "exiftool/exiftoolargs.h"
-#include "tagtable/tagtable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,13 +150,11 @@ QString outputArgument(const QString& stagingName, const WriteJob* alone)
            (alone ? alone->stagedName : QString());
 }
 
-QStringList writeArguments(const QString& outputArgument, const TagOption& tag,
-                           const QString& value, bool keepDates, const QStringList& sources)
+QStringList writeArguments(const QString& outputArgument, const QStringList& tagArguments,
+                           bool keepDates, const QStringList& sources)
 {
     QStringList arguments = exiftoolargs::commonArguments();
-    arguments << QStringLiteral("-o") << outputArgument
-              << tagArgument(tag, exiftoolargs::encodeValue(
-                                      value, tag.storage == TagStorage::Utf16Le));
+    arguments << QStringLiteral("-o") << outputArgument << tagArguments;
     if (keepDates)
         arguments << QStringLiteral("-P");
     return arguments + sources;

@@ -11,7 +11,6 @@
 // copy has in the staging folder, and how the file must travel.
 namespace bw {
 
-struct TagOption;
 struct WritePlan;
 
 struct WriteJob {
@@ -113,11 +112,11 @@ QString outputDirectoryOf(const QString& outputFolder, const QString& currentFol
 // for a job that travels alone, its staged name too.
 QString outputArgument(const QString& stagingName, const WriteJob* alone = nullptr);
 
-// The arguments of one command: the common ones, -o, -TAG=VALUE with the
-// value encoded for -E, -P when the copies keep their sources' dates, and
-// the sources.
-QStringList writeArguments(const QString& outputArgument, const TagOption& tag,
-                           const QString& value, bool keepDates, const QStringList& sources);
+// The arguments of one command: the common ones, -o, -TAG=VALUE for each
+// tag with the value encoded for -E, -P when the copies keep their sources'
+// dates, and the sources.
+QStringList writeArguments(const QString& outputArgument, const QStringList& tagArguments,
+                           bool keepDates, const QStringList& sources);
 
 // The default time limit for a source of this size: far beyond honest work.
 int defaultTimeLimitMs(qint64 sourceBytes);

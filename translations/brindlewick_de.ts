@@ -992,6 +992,10 @@ Mit &apos;brindlewick --help&apos; erfahren Sie, wie es benutzt wird.
         <translation>Künstler</translation>
     </message>
     <message>
+        <source>Copyright</source>
+        <translation>Urheberrecht</translation>
+    </message>
+    <message>
         <source>Date and Time Taken</source>
         <translation>Datum und Uhrzeit der Aufnahme</translation>
     </message>
