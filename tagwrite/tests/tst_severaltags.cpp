@@ -1,0 +1,164 @@
+#include "tagwrite/batchrun.h"
+#include "tests/support/files.h"
+#include "tests/support/originals.h"
+#include "tests/support/toolfixtures.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace bw;
+using namespace bw::test;
+
+// Several tags in one run, into one copy a file: each checked before
+// anything is written and verified after, with the real ExifTool.
+class TestSeveralTags : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void everyTagInOneCopy_data();
+    void everyTagInOneCopy();
+    void oneBadTagRefusesTheRun_data();
+    void oneBadTagRefusesTheRun();
+    void aTagThatDidNotHoldIsNamed();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_src;
+    QString m_out;
+    QStringList m_pictures; // JPEG, PNG, HEIC
+};
+
+void TestSeveralTags::initTestCase()
+{
+    QVERIFY2(!exifTool().isEmpty(), "ExifTool is needed");
+    const QString png = m_dir.filePath("base.png");
+    QVERIFY(QImage(QSize(64, 48), QImage::Format_RGB32).save(png, "PNG"));
+    const QString jpeg = m_dir.filePath("base.jpg");
+    QVERIFY(writeJpeg(jpeg, {64, 48}));
+    const QString heic = m_dir.filePath("base.heic");
+    QCOMPARE(QProcess::execute("heif-enc", {"-q", "50", png, "-o", heic}), 0);
+    m_pictures = {jpeg, png, heic};
+}
+
+void TestSeveralTags::init()
+{
+    const QString folder = m_dir.filePath(QTest::currentDataTag() ? QTest::currentDataTag()
+                                                                   : QTest::currentTestFunction());
+    m_src = folder + "/in";
+    m_out = folder + "/out";
+    QVERIFY(QDir().mkpath(m_src));
+}
+
+void TestSeveralTags::everyTagInOneCopy_data()
+{
+    QTest::addColumn<QList<TagAssignment>>("more");
+    // read back: ExifTool's name of each tag after the first, and its value
+    QTest::addColumn<QStringList>("readBack");
+    QTest::newRow("two labels and Copyright by ExifTool's name")
+        << QList<TagAssignment>{{"Artist", "Ada Lovelace", false},
+                                {"Copyright", "(c) 1843 A. Lovelace", true}}
+        << QStringList{"Artist", "Ada Lovelace", "Copyright", "(c) 1843 A. Lovelace"};
+    QTest::newRow("tags only ExifTool knows, by group")
+        << QList<TagAssignment>{{"XMP-dc:Rights", "CC BY 4.0", true},
+                                {"XMP-dc:Creator", "Ada", true},
+                                {"Date and Time (original)", "1843:07:10 12:00:00", false}}
+        << QStringList{"XMP-dc:Rights", "CC BY 4.0", "XMP-dc:Creator", "Ada", "DateTimeOriginal",
+                       "1843:07:10 12:00:00"};
+}
+
+void TestSeveralTags::everyTagInOneCopy()
+{
+    QFETCH(QList<TagAssignment>, more);
+    QFETCH(QStringList, readBack);
+    QStringList rows;
+    for (const QString& picture : std::as_const(m_pictures)) {
+        rows << m_src + "/picture." + QFileInfo(picture).suffix();
+        QVERIFY(QFile::copy(picture, rows.last()));
+    }
+    Originals originals;
+    originals.addFolder(m_src);
+    BatchRequest request{rows, "Title", "Harbour 1843", m_out};
+    request.moreTags = more;
+    const RunRecord run = runBatch(request);
+    QVERIFY2(run.check.ok(), qPrintable(run.check.message));
+    QVERIFY(run.finished);
+    for (const FileResult& result : run.results)
+        QVERIFY2(result.written, qPrintable(result.source + ": " + result.reason));
+    QCOMPARE(run.summary.written, 3);
+    QCOMPARE(folderEntries(m_out).size(), 3);
+    for (const FileResult& result : run.results) {
+        QCOMPARE(readTag(result.output, "XPTitle"), QString("Harbour 1843"));
+        for (qsizetype i = 0; i < readBack.size(); i += 2) {
+            const QString& name = readBack.at(i);
+            QCOMPARE(readTags(result.output, {name}).value(name.section(':', -1)).toString(),
+                     readBack.at(i + 1));
+        }
+    }
+    BW_VERIFY_ORIGINALS(originals);
+}
+
+void TestSeveralTags::oneBadTagRefusesTheRun_data()
+{
+    QTest::addColumn<QList<TagAssignment>>("more");
+    QTest::addColumn<QString>("says"); // in the message, with the tag it names
+    QTest::newRow("a date that is none")
+        << QList<TagAssignment>{{"Copyright", "(c) Ada", true},
+                                {"Date and Time Taken", "1843:02:30 12:00:00", false}}
+        << "Date and Time Taken";
+    QTest::newRow("a name ExifTool does not know")
+        << QList<TagAssignment>{{"Copyrite", "(c) Ada", true}} << "Copyrite";
+    QTest::newRow("a tag ExifTool cannot write")
+        << QList<TagAssignment>{{"FileSize", "1", true}} << "FileSize";
+    QTest::newRow("a value the tag cannot take")
+        << QList<TagAssignment>{{"ExifIFD:ExposureTime", "slow", true}} << "ExposureTime";
+    QTest::newRow("a NUL")
+        << QList<TagAssignment>{{"XMP-dc:Rights", QString::fromUtf8("a\0b", 3), true}}
+        << "XMP-dc:Rights: The value holds a NUL";
+    QTest::newRow("one tag twice")
+        << QList<TagAssignment>{{"artist", "again", true}} << "artist is given twice";
+    QTest::newRow("a label that is none")
+        << QList<TagAssignment>{{"Copyright notice", "x", false}} << "Copyright notice";
+}
+
+// Every value is checked before the run starts: one bad value among good
+// ones refuses it, naming that tag, and nothing is made.
+void TestSeveralTags::oneBadTagRefusesTheRun()
+{
+    QFETCH(QList<TagAssignment>, more);
+    QFETCH(QString, says);
+    const QString row = m_src + "/picture.jpg";
+    QVERIFY(QFile::copy(m_pictures.first(), row));
+    BatchRequest request{{row}, "Artist", "Ada", m_out};
+    request.moreTags = more;
+    const RunRecord run = runBatch(request);
+    QVERIFY(!run.check.ok());
+    QVERIFY2(run.check.message.contains(says), qPrintable(run.check.message));
+    QVERIFY(!QFileInfo::exists(m_out));
+}
+
+// A GIF holds the artist in its XMP but has no place for the Windows title:
+// the copy fails, the reason names the title, and no copy is left.
+void TestSeveralTags::aTagThatDidNotHoldIsNamed()
+{
+    const QString gif = m_src + "/a.gif";
+    QVERIFY(writeFile(gif, QByteArray::fromHex("47494638396101000100800000000000ffffff2c000000000100"
+                                               "01000002024401003b")));
+    BatchRequest request{{gif}, "Artist", "Ada", m_out};
+    request.moreTags = {{"Title", "Harbour", false}};
+    const RunRecord run = runBatch(request);
+    QVERIFY(run.finished);
+    QCOMPARE(run.summary.failed, 1);
+    const QString reason = run.summary.failures.first().reason;
+    QVERIFY2(reason.startsWith("Title: ExifTool copied the file without writing the tag"),
+             qPrintable(reason));
+    QCOMPARE(folderEntries(m_out), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestSeveralTags)
+#include "tst_severaltags.moc"
