@@ -82,8 +82,8 @@ QByteArray reportLine(const FileResult& result, const QStringList& tags, bool sk
            ",\"status\":\"" + status + '"' + ",\"written\":" + (result.written ? "true" : "false") +
            ",\"skipped\":" + (skipped ? "true" : "false") +
            ",\"reason\":" + (why ? jsonString(result.reason) : QByteArray("null")) +
-           ",\"warning\":" + textOrNull(result.warning) + ",\"tags\":" +
-           jsonList(result.written && !skipped ? tags : QStringList()) + "}\n";
+           ",\"warning\":" + textOrNull(result.warning) +
+           ",\"tags\":" + jsonList(result.written && !skipped ? tags : QStringList()) + "}\n";
 }
 
 std::unique_ptr<JsonReport> JsonReport::create(const QString& path, const QStringList& tags,

@@ -1,11 +1,11 @@
 #include "cli/options.h"
 
-#include "frame/pathtext.h"
 #include "cli/console.h"
 #include "cli/tagarguments.h"
 #include "cli/windowoptions.h"
-#include "tagwrite/batchrun.h"
+#include "frame/pathtext.h"
 #include "tagtable/tagtable.h"
+#include "tagwrite/batchrun.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -152,8 +152,7 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
                  "(Copyright, XMP-dc:Rights, IPTC:By-line); may be given again."),
         QStringLiteral("NAME=VALUE"));
     const QCommandLineOption setFileOption(
-        QStringLiteral("set-file"),
-        Text::tr("As --set, with the value exactly as FILE holds it."),
+        QStringLiteral("set-file"), Text::tr("As --set, with the value exactly as FILE holds it."),
         QStringLiteral("NAME=FILE"));
     const QCommandLineOption keepFoldersOption(
         QStringLiteral("keep-folders"),
@@ -173,7 +172,8 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
                                         Text::tr("Print the labels and the tag each writes."));
     parser.addOptions({tagOption, valueOption, outputOption, extOption, jobsOption, filesFromOption,
                        nullOption, reportOption, keepDatesOption, dryRunOption, valueFileOption,
-                       setOption, setFileOption, keepFoldersOption, skipOption, quietOption, formatOption, listOption});
+                       setOption, setFileOption, keepFoldersOption, skipOption, quietOption,
+                       formatOption, listOption});
     // Qt adds --help-all beside --help; it lists Qt's window options here.
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption helpAllOption(QStringLiteral("help-all"));
@@ -237,10 +237,11 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
     options->filesFrom = parser.values(filesFromOption);
     qsizetype readers = options->filesFrom.count(QStringLiteral("-"));
     for (const GivenOption& option : std::as_const(given)) {
-        const QString file = option.name == QLatin1String("set-file")
-                                 ? option.text.section(QLatin1Char('='), 1)
-                                 : option.name == QLatin1String("value-file") ? option.text
-                                                                              : QString();
+        QString file;
+        if (option.name == QLatin1String("set-file"))
+            file = option.text.section(QLatin1Char('='), 1);
+        else if (option.name == QLatin1String("value-file"))
+            file = option.text;
         if (file == QLatin1String("-"))
             ++readers;
     }

@@ -65,7 +65,10 @@ struct Given {
                                                 : text);
     }
     // ExifTool's name of the tag and its group, empty when none.
-    QString name() const { return row ? QLatin1String(row->tag) : tag.section(QLatin1Char(':'), -1); }
+    QString name() const
+    {
+        return row ? QLatin1String(row->tag) : tag.section(QLatin1Char(':'), -1);
+    }
     QString group() const { return row ? QString() : tag.section(QLatin1Char(':'), 0, -2); }
 };
 
@@ -191,9 +194,8 @@ QString readTags(const QList<GivenOption>& given, CommandLineOptions* options)
                 .arg(tag.tag);
     }
     if (labels == 1) {
-        const auto only = std::find_if(tags.begin(), tags.end(), [](const Given& tag) {
-            return tag.row != nullptr;
-        });
+        const auto only = std::find_if(tags.begin(), tags.end(),
+                                       [](const Given& tag) { return tag.row != nullptr; });
         const QString mistake = readOneValue(given, &*only);
         if (!mistake.isEmpty())
             return mistake;

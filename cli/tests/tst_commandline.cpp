@@ -9,9 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -210,8 +210,8 @@ void TestCommandLine::usageErrorsSayWhatToDo_data()
     QTest::newRow("a value before any of several tags")
         << tags({"--value", "a", "--tag", "Title", "--tag", "Artist", "--value", "b"})
         << "--value comes before any --tag";
-    QTest::newRow("a value with only --set") << tags({"--set", "Copyright=c", "--value", "a"})
-                                             << "--value comes before any --tag";
+    QTest::newRow("a value with only --set")
+        << tags({"--set", "Copyright=c", "--value", "a"}) << "--value comes before any --tag";
     QTest::newRow("a tag without value")
         << tags({"--tag", "Title", "--value", "a", "--tag", "Camera Model"})
         << "No value given for --tag 'Camera Model': add --value TEXT right after it";
@@ -219,25 +219,24 @@ void TestCommandLine::usageErrorsSayWhatToDo_data()
         << tags({"--tag", "Title", "--value", "a", "--value-file", "f", "--tag", "Artist",
                  "--value", "b"})
         << "--tag Title is given two values";
-    QTest::newRow("one tag twice") << tags({"--tag", "Title", "--value", "a", "--tag", "Title",
-                                            "--value", "b"})
-                                   << "--tag Title is given twice";
+    QTest::newRow("one tag twice")
+        << tags({"--tag", "Title", "--value", "a", "--tag", "Title", "--value", "b"})
+        << "--tag Title is given twice";
     QTest::newRow("a label and ExifTool's name of its tag")
         << tags({"--tag", "Artist", "--value", "a", "--set", "EXIF:artist=b"})
         << "--tag Artist and --set EXIF:artist name the same tag";
     QTest::newRow("one ExifTool name twice, in other groups' cases")
         << tags({"--set", "XMP-dc:Rights=a", "--set", "xmp-DC:rights=b"}) << "name the same tag";
-    QTest::newRow("a --set name with a space") << tags({"--set", "By line=x"})
-                                               << "\"By line\" is not a tag name";
-    QTest::newRow("a --set name with two groups") << tags({"--set", "XMP:dc:Rights=x"})
-                                                  << "\"XMP:dc:Rights\" is not a tag name";
+    QTest::newRow("a --set name with a space")
+        << tags({"--set", "By line=x"}) << "\"By line\" is not a tag name";
+    QTest::newRow("a --set name with two groups")
+        << tags({"--set", "XMP:dc:Rights=x"}) << "\"XMP:dc:Rights\" is not a tag name";
     QTest::newRow("an empty --set name") << tags({"--set", "=x"}) << "\"\" is not a tag name";
     QTest::newRow("a --set name ExifTool would take for an option")
         << tags({"--set", "-Copyright=x"}) << "\"-Copyright\" is not a tag name";
-    QTest::newRow("--set without =") << tags({"--set", "Copyright"})
-                                     << "--set takes NAME=VALUE";
-    QTest::newRow("--set-file without =") << tags({"--set-file", "notice.txt"})
-                                          << "--set-file takes NAME=FILE";
+    QTest::newRow("--set without =") << tags({"--set", "Copyright"}) << "--set takes NAME=VALUE";
+    QTest::newRow("--set-file without =")
+        << tags({"--set-file", "notice.txt"}) << "--set-file takes NAME=FILE";
     QTest::newRow("an unknown label among several")
         << tags({"--tag", "Title", "--value", "a", "--tag", "artist", "--value", "b"})
         << "Unknown tag \"artist\"";
@@ -263,11 +262,11 @@ void TestCommandLine::tagsPairWithTheirValuesInTheOrderGiven_data()
         << QStringList{"Artist=Ada Lovelace", "Title="};
     QTest::newRow("--set between and after the pairs, a value holding =")
         << QStringList{"--tag", "Artist", "--value", "A", "--set", "Copyright=(c) 1843",
-                       "--tag", "Title", "--value", "H", "--set", "XMP-dc:Rights=a=b"}
+                       "--tag", "Title",  "--value", "H", "--set", "XMP-dc:Rights=a=b"}
         << QStringList{"Artist=A", "set Copyright=(c) 1843", "Title=H", "set XMP-dc:Rights=a=b"};
     QTest::newRow("a value after a --set belongs to the --tag before")
-        << QStringList{"--tag", "Title", "--set", "IPTC:By-line=B", "--value-file", "VALUE",
-                       "--tag", "Artist", "--value", "A"}
+        << QStringList{"--tag", "Title", "--set",  "IPTC:By-line=B", "--value-file",
+                       "VALUE", "--tag", "Artist", "--value",        "A"}
         << QStringList{"Title= two\nlines ", "set IPTC:By-line=B", "Artist=A"};
     QTest::newRow("only --set, one from a file")
         << QStringList{"--set", "Copyright=", "--set-file", "XMP-dc:Rights=VALUE"}
@@ -286,7 +285,7 @@ void TestCommandLine::tagsPairWithTheirValuesInTheOrderGiven()
     bw::CommandLineOptions options;
     int exitCode = -1;
     QVERIFY(bw::parseCommandLine(QStringList{"brindlewick"} << arguments << "--output" << m_out
-                                                             << "a.jpg",
+                                                            << "a.jpg",
                                  &options, &exitCode));
     QStringList parsed;
     if (options.tag)
@@ -295,7 +294,8 @@ void TestCommandLine::tagsPairWithTheirValuesInTheOrderGiven()
         parsed << (more.byExifToolName ? "set " : "") + more.tag + '=' + more.value;
     QCOMPARE(parsed, tags);
     // The report's names of them, as given.
-    tags.replaceInStrings(QRegularExpression("^set |=.*", QRegularExpression::DotMatchesEverythingOption), "");
+    tags.replaceInStrings(
+        QRegularExpression("^set |=.*", QRegularExpression::DotMatchesEverythingOption), "");
     QCOMPARE(bw::tagNames(options), tags);
 }
 
@@ -893,7 +893,8 @@ void TestCommandLine::documentedExamplesRunAsPrinted_data()
                                    QRegularExpression::DotMatchesEverythingOption);
     QTest::newRow("README") << block.match(readme).captured(1)
                             << QStringList{"out/dates=2", "out/keywords=4", "out/trip=0",
-                                           "out/artist=4", "run.jsonl=4"} + archive;
+                                           "out/artist=4", "run.jsonl=4"} +
+                                   archive;
     QString manual = QString::fromUtf8(readBytes(source + "/data/man/brindlewick.1"));
     manual = manual.mid(manual.indexOf(".SH EXAMPLES"));
     QString examples;
