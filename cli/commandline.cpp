@@ -115,10 +115,42 @@ QList<FileResult> plannedRows(const QStringList& rows, const CommandLineOptions&
     return planned;
 }
 
+BatchRequest requestOf(const CommandLineOptions& options, const QStringList& rows)
+{
+    BatchRequest request;
+    request.rows = rows;
+    if (options.tag)
+        request.tagKey = QLatin1String(options.tag->key);
+    request.value = options.value;
+    request.moreTags = options.moreTags;
+    request.outputFolder = options.output;
+    request.keepDates = options.keepDates;
+    request.skipExisting = options.skipExisting;
+    return request;
+}
+
+QString programFolder()
+{
+    return pathtext::toNative(QCoreApplication::applicationDirPath());
+}
+
+// A tag ExifTool does not know, or a value it cannot hold, is wrong use.
+bool isUsageProblem(const Preflight& check)
+{
+    return check.problem == Preflight::Problem::BadValue ||
+           check.problem == Preflight::Problem::UnknownTag;
+}
+
 // Row by row as the run would take them, folder by folder as the walk finds
 // them; a line that would fail says why after a second tab.
 int dryRun(const CommandLineOptions& options, const QStringList& paths, const WalkOptions& walk)
 {
+    // The tags and values as the run checks them; a missing ExifTool only the run says.
+    const Preflight check = checkRequest(requestOf(options, {}), {}, programFolder());
+    if (isUsageProblem(check)) {
+        console::errLine(check.message);
+        return kUsageError;
+    }
     QStringList unreadable;
     qsizetype listed = 0;
     bool lost = false;
@@ -155,14 +187,9 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         JsonReport* report, int* stoppedBy)
 {
     const int total = int(rows.size());
-    BatchRequest request{rows,
-                         QLatin1String(options.tag->key),
-                         options.value,
-                         options.output,
-                         options.keepDates,
-                         options.skipExisting};
+    const BatchRequest request = requestOf(options, rows);
     BatchOptions batchOptions;
-    batchOptions.programFolder = pathtext::toNative(QCoreApplication::applicationDirPath());
+    batchOptions.programFolder = programFolder();
     batchOptions.sessions = options.sessions;
     batchOptions.keepFoldersBase = options.keepFoldersBase;
     batchOptions.keepResults = false; // each file is printed and reported as it comes
@@ -180,7 +207,7 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         BatchSummary none;
         none.notStarted = total;
         console::errLine(countsText(none, unreadableFolders));
-        return check.problem == Preflight::Problem::BadValue ? kUsageError : kSomeFailed;
+        return isUsageProblem(check) ? kUsageError : kSomeFailed;
     }
 
     ProgressPrinter progress(options.quiet);
@@ -307,7 +334,7 @@ int runCommandLine(const QStringList& arguments)
         if (options.report != QLatin1String("-") && reportFolder == outputFolder &&
             !fileops::status(outputFolder).exists)
             makeOutputFolder(outputFolder, &why);
-        report = JsonReport::create(options.report, &why);
+        report = JsonReport::create(options.report, tagNames(options), &why);
         if (!report)
             return finished(usageError(Text::tr("The report \"%1\" could not be made: %2.")
                                            .arg(console::shown(options.report), why)));

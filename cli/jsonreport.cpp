@@ -53,9 +53,17 @@ QByteArray textOrNull(const QString& text)
     return text.isEmpty() ? QByteArray("null") : jsonString(text);
 }
 
+QByteArray jsonList(const QStringList& texts)
+{
+    QByteArray json = "[";
+    for (const QString& text : texts)
+        json += (json.size() > 1 ? "," : "") + jsonString(text);
+    return json + ']';
+}
+
 } // namespace
 
-QByteArray reportLine(const FileResult& result, bool skipped)
+QByteArray reportLine(const FileResult& result, const QStringList& tags, bool skipped)
 {
     // jq reads each \udcXX as U+FFFD: the exact bytes travel beside the name.
     auto exactBytes = [](const char* key, const QString& name) {
@@ -74,12 +82,15 @@ QByteArray reportLine(const FileResult& result, bool skipped)
            ",\"status\":\"" + status + '"' + ",\"written\":" + (result.written ? "true" : "false") +
            ",\"skipped\":" + (skipped ? "true" : "false") +
            ",\"reason\":" + (why ? jsonString(result.reason) : QByteArray("null")) +
-           ",\"warning\":" + textOrNull(result.warning) + "}\n";
+           ",\"warning\":" + textOrNull(result.warning) +
+           ",\"tags\":" + jsonList(result.written && !skipped ? tags : QStringList()) + "}\n";
 }
 
-std::unique_ptr<JsonReport> JsonReport::create(const QString& path, QString* why)
+std::unique_ptr<JsonReport> JsonReport::create(const QString& path, const QStringList& tags,
+                                               QString* why)
 {
     std::unique_ptr<JsonReport> report(new JsonReport);
+    report->m_tags = tags;
     if (path == QLatin1String("-")) {
         report->m_toStandardOutput = true;
         return report;
@@ -95,7 +106,7 @@ std::unique_ptr<JsonReport> JsonReport::create(const QString& path, QString* why
 
 void JsonReport::add(const FileResult& result, bool skipped)
 {
-    m_waiting.emplace(result.index, reportLine(result, skipped));
+    m_waiting.emplace(result.index, reportLine(result, m_tags, skipped));
     flush();
 }
 
@@ -109,7 +120,7 @@ void JsonReport::finish(const QList<FileResult>& rows, const QString& reason)
         rest.started = false;
         rest.reason = reason;
         rest.warning.clear();
-        m_waiting.emplace(rest.index, reportLine(rest));
+        m_waiting.emplace(rest.index, reportLine(rest, m_tags));
     }
     flush();
 }

@@ -1,17 +1,15 @@
 #include "cli/options.h"
 
-#include "frame/fileops.h"
-#include "frame/pathbytes.h"
-#include "frame/pathtext.h"
 #include "cli/console.h"
+#include "cli/tagarguments.h"
 #include "cli/windowoptions.h"
-#include "tagwrite/batchrun.h"
-#include "tagwrite/preflight.h"
+#include "frame/pathtext.h"
 #include "tagtable/tagtable.h"
+#include "tagwrite/batchrun.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
+#include <QHash>
 
 namespace bw {
 
@@ -20,32 +18,6 @@ namespace {
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(bw::CommandLine)
 };
-
-// Far more than an EXIF segment holds: a bound for /dev/zero.
-constexpr qint64 kMaxValueBytes = 1024 * 1024;
-
-bool readValueFile(const QString& file, QString* value, QString* why)
-{
-    QFile in;
-    const bool opened = file == QLatin1String("-") ? in.open(stdin, QIODevice::ReadOnly)
-                                                   : fileops::openForReading(in, file, why);
-    if (!opened) {
-        if (why->isEmpty())
-            *why = in.errorString();
-        return false;
-    }
-    const QByteArray bytes = in.read(kMaxValueBytes + 1);
-    if (in.error() != QFileDevice::NoError) {
-        *why = in.errorString();
-        return false;
-    }
-    if (bytes.size() > kMaxValueBytes) {
-        *why = Text::tr("it holds more than %1 bytes").arg(kMaxValueBytes);
-        return false;
-    }
-    *value = pathbytes::decode(bytes);
-    return true;
-}
 
 QString tagList(bool tsv)
 {
@@ -60,7 +32,8 @@ QString tagList(bool tsv)
 }
 
 // The options that take a value, for telling a value from a stray "-name".
-const char* const kValueOptions[] = {"tag", "value", "value-file", "output", "ext", "jobs",
+const char* const kValueOptions[] = {"tag",        "value",  "value-file",   "set",
+                                     "set-file",   "output", "ext",          "jobs",
                                      "files-from", "report", "keep-folders", "format"};
 
 // A "-name" that is no option is most often a file whose name begins with
@@ -91,8 +64,9 @@ QString strayDashArgument(const QStringList& arguments)
 QString description()
 {
     return Text::tr(
-        "Writes one metadata tag with one value into a copy of every named JPEG file,\n"
-        "placed in the output folder under its own name, by ExifTool. The originals are\n"
+        "Writes metadata tags into a copy of every named JPEG file, placed in the output\n"
+        "folder under its own name, by ExifTool: each --tag LABEL with the --value after\n"
+        "it, and each --set NAME=VALUE by ExifTool's own tag name. The originals are\n"
         "never changed, and no file in the output folder is replaced. A folder adds its\n"
         "files and those of all its sub-folders. The three date tags take\n"
         "YYYY:MM:DD HH:MM:SS; an empty value removes the tag.\n"
@@ -104,6 +78,16 @@ QString description()
 }
 
 } // namespace
+
+QStringList tagNames(const CommandLineOptions& options)
+{
+    QStringList names;
+    if (options.tag)
+        names << QLatin1String(options.tag->key);
+    for (const TagAssignment& more : options.moreTags)
+        names << more.tag;
+    return names;
+}
 
 int usageError(const QString& what)
 {
@@ -117,11 +101,14 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
     const QCommandLineOption tagOption(
-        QStringLiteral("tag"), Text::tr("The tag to write, by its label (see --list-tags)."),
+        QStringLiteral("tag"),
+        Text::tr("The tag to write, by its label (see --list-tags); given again, one more "
+                 "tag, each followed by its --value."),
         QStringLiteral("LABEL"));
-    const QCommandLineOption valueOption(QStringLiteral("value"),
-                                         Text::tr("The value; an empty text removes the tag."),
-                                         QStringLiteral("TEXT"));
+    const QCommandLineOption valueOption(
+        QStringLiteral("value"),
+        Text::tr("The value of the --tag before it; an empty text removes the tag."),
+        QStringLiteral("TEXT"));
     const QCommandLineOption outputOption(QStringLiteral("output"),
                                           Text::tr("The folder that receives the copies."),
                                           QStringLiteral("DIR"));
@@ -156,8 +143,17 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
                                                    "write nothing."));
     const QCommandLineOption valueFileOption(
         QStringLiteral("value-file"),
-        Text::tr("Take the value exactly as FILE holds it (- for standard input)."),
+        Text::tr("Take the value of the --tag before it exactly as FILE holds it "
+                 "(- for standard input)."),
         QStringLiteral("FILE"));
+    const QCommandLineOption setOption(
+        QStringLiteral("set"),
+        Text::tr("Also write the tag ExifTool names NAME, with an optional group "
+                 "(Copyright, XMP-dc:Rights, IPTC:By-line); may be given again."),
+        QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption setFileOption(
+        QStringLiteral("set-file"), Text::tr("As --set, with the value exactly as FILE holds it."),
+        QStringLiteral("NAME=FILE"));
     const QCommandLineOption keepFoldersOption(
         QStringLiteral("keep-folders"),
         Text::tr("Place each copy under its path relative to BASE in the output folder."),
@@ -176,7 +172,8 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
                                         Text::tr("Print the labels and the tag each writes."));
     parser.addOptions({tagOption, valueOption, outputOption, extOption, jobsOption, filesFromOption,
                        nullOption, reportOption, keepDatesOption, dryRunOption, valueFileOption,
-                       keepFoldersOption, skipOption, quietOption, formatOption, listOption});
+                       setOption, setFileOption, keepFoldersOption, skipOption, quietOption,
+                       formatOption, listOption});
     // Qt adds --help-all beside --help; it lists Qt's window options here.
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption helpAllOption(QStringLiteral("help-all"));
@@ -221,36 +218,39 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         *exitCode = usageError(what);
         return false;
     };
-    if (!parser.isSet(tagOption))
-        return refuse(Text::tr("No tag given: add --tag LABEL (see --list-tags)."));
-    options->tag = findTagOption(parser.value(tagOption));
-    if (!options->tag)
-        return refuse(Text::tr("Unknown tag \"%1\". Run 'brindlewick --list-tags' to see "
-                               "the thirteen labels; they are matched exactly.")
-                          .arg(parser.value(tagOption)));
-    for (const QCommandLineOption* once : {&tagOption, &valueOption, &outputOption, &extOption,
-                                           &jobsOption, &reportOption, &valueFileOption,
-                                           &keepFoldersOption}) {
+    for (const QCommandLineOption* once :
+         {&outputOption, &extOption, &jobsOption, &reportOption, &keepFoldersOption}) {
         if (parser.values(*once).size() > 1)
             return refuse(Text::tr("--%1 is given more than once; it takes one %2.")
                               .arg(once->names().constFirst(), once->valueName()));
     }
-    if (parser.isSet(valueOption) && parser.isSet(valueFileOption))
-        return refuse(Text::tr("--value and --value-file: give the value one way."));
-    if (parser.isSet(valueFileOption)) {
-        QString why;
-        if (!readValueFile(parser.value(valueFileOption), &options->value, &why))
-            return refuse(Text::tr("The value file \"%1\" could not be read: %2.")
-                              .arg(console::shown(parser.value(valueFileOption)), why));
-    } else if (!parser.isSet(valueOption)) {
-        return refuse(Text::tr("No value given: add --value TEXT (an empty text removes "
-                               "the tag)."));
-    } else {
-        options->value = parser.value(valueOption);
+    // The parser keeps each option's values apart; the names come in the order given.
+    QList<GivenOption> given;
+    QHash<QString, qsizetype> taken;
+    for (const QString& name : parser.optionNames()) {
+        for (const QCommandLineOption* tagged :
+             {&tagOption, &valueOption, &valueFileOption, &setOption, &setFileOption}) {
+            if (tagged->names().contains(name))
+                given << GivenOption{name, parser.values(name).at(taken[name]++)};
+        }
     }
-    const QString valueMistake = valueProblem(*options->tag, options->value);
-    if (!valueMistake.isEmpty())
-        return refuse(valueMistake);
+    options->filesFrom = parser.values(filesFromOption);
+    qsizetype readers = options->filesFrom.count(QStringLiteral("-"));
+    for (const GivenOption& option : std::as_const(given)) {
+        QString file;
+        if (option.name == QLatin1String("set-file"))
+            file = option.text.section(QLatin1Char('='), 1);
+        else if (option.name == QLatin1String("value-file"))
+            file = option.text;
+        if (file == QLatin1String("-"))
+            ++readers;
+    }
+    if (readers > 1)
+        return refuse(Text::tr("Standard input can be read once: name - once among "
+                               "--files-from, --value-file and --set-file."));
+    const QString tagMistake = readTags(given, options);
+    if (!tagMistake.isEmpty())
+        return refuse(tagMistake);
     // Windows takes "/" too; what the program prints has "\\" throughout.
     options->output = pathtext::toNative(parser.value(outputOption));
     if (options->output.trimmed().isEmpty())
@@ -269,11 +269,6 @@ bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options,
         if (!ok || options->sessions < 1 || options->sessions > kMaxSessions)
             return refuse(Text::tr("--jobs takes a number from 1 to %1.").arg(kMaxSessions));
     }
-    options->filesFrom = parser.values(filesFromOption);
-    if (options->filesFrom.count(QStringLiteral("-")) +
-            (parser.value(valueFileOption) == QLatin1String("-") ? 1 : 0) > 1)
-        return refuse(Text::tr("Standard input can be read once: name - once among "
-                               "--files-from and --value-file."));
     options->nullSeparated = parser.isSet(nullOption);
     if (options->nullSeparated && options->filesFrom.isEmpty())
         return refuse(Text::tr("--null is for the paths of --files-from FILE."));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tagwrite/batchrun.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +14,11 @@ struct TagOption;
 enum CommandLineExit { kAllWritten = 0, kSomeFailed = 1, kUsageError = 2 };
 
 struct CommandLineOptions {
-    const TagOption* tag = nullptr;
+    const TagOption* tag = nullptr; // the first --tag; null when only --set names tags
     QString value;
+    // The other --tag pairs by their keys, and every --set by ExifTool's
+    // name, in the order given.
+    QList<TagAssignment> moreTags;
     QString output;
     QString extension; // from folders only files with it, when hasExtension
     bool hasExtension = false;
@@ -31,6 +37,9 @@ struct CommandLineOptions {
 // True when there is a run to do. Otherwise *exitCode says how it ended:
 // --help, --version or --list-tags printed, or a usage error said.
 bool parseCommandLine(const QStringList& arguments, CommandLineOptions* options, int* exitCode);
+
+// The tags the run writes, as given: the first --tag's label, then the others.
+QStringList tagNames(const CommandLineOptions& options);
 
 // Says what is wrong and how to get help; answers kUsageError.
 int usageError(const QString& what);

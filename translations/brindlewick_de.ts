@@ -263,39 +263,8 @@ Die Details nennen jede fehlgeschlagene Datei und den Grund von ExifTool.</trans
         <translation>sie enthält mehr als %1 Bytes</translation>
     </message>
     <message>
-        <source>Writes one metadata tag with one value into a copy of every named JPEG file,
-placed in the output folder under its own name, by ExifTool. The originals are
-never changed, and no file in the output folder is replaced. A folder adds its
-files and those of all its sub-folders. The three date tags take
-YYYY:MM:DD HH:MM:SS; an empty value removes the tag.
-Exit status: 0 every file written (or skipped); 1 any file failed or was not
-started, a folder could not be read, or output could not be written; 2 wrong
-use; ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT, the run cleans up and ends
-by that signal (128+n in a shell).
-Without arguments the window opens.</source>
-        <translation>Schreibt mit ExifTool ein Metadaten-Tag mit einem Wert in eine Kopie jeder
-genannten JPEG-Datei, die unter ihrem eigenen Namen in den Zielordner kommt. Die
-Originale werden nie geändert, und keine Datei im Zielordner wird ersetzt. Ein
-Ordner fügt seine Dateien und die aller Unterordner hinzu. Die drei Datums-Tags
-nehmen JJJJ:MM:TT HH:MM:SS; ein leerer Wert entfernt das Tag.
-Exit-Status: 0 jede Datei geschrieben (oder übersprungen); 1 eine Datei
-fehlgeschlagen oder nicht begonnen, ein Ordner nicht lesbar oder die Ausgabe
-nicht schreibbar; 2 falscher Aufruf; durch SIGINT, SIGTERM, SIGHUP oder
-SIGQUIT beendet, räumt der Lauf auf und endet durch dieses Signal (128+n in
-einer Shell).
-Ohne Argumente öffnet sich das Fenster.</translation>
-    </message>
-    <message>
         <source>Run &apos;brindlewick --help&apos; for how to use it.</source>
         <translation>Mit &apos;brindlewick --help&apos; erfahren Sie, wie es benutzt wird.</translation>
-    </message>
-    <message>
-        <source>The tag to write, by its label (see --list-tags).</source>
-        <translation>Das zu schreibende Tag, nach seiner Bezeichnung (siehe --list-tags).</translation>
-    </message>
-    <message>
-        <source>The value; an empty text removes the tag.</source>
-        <translation>Der Wert; ein leerer Text entfernt das Tag.</translation>
     </message>
     <message>
         <source>The folder that receives the copies.</source>
@@ -324,10 +293,6 @@ Ohne Argumente öffnet sich das Fenster.</translation>
     <message>
         <source>Print each source and its output path (tab between them), and a third field for a file that would fail or be skipped; write nothing.</source>
         <translation>Jede Quelle und ihren Ausgabepfad ausgeben (dazwischen ein Tabulator) und ein drittes Feld für eine Datei, die fehlschlagen oder übersprungen würde; nichts schreiben.</translation>
-    </message>
-    <message>
-        <source>Take the value exactly as FILE holds it (- for standard input).</source>
-        <translation>Den Wert genau so nehmen, wie FILE ihn enthält (- für die Standardeingabe).</translation>
     </message>
     <message>
         <source>Place each copy under its path relative to BASE in the output folder.</source>
@@ -400,10 +365,6 @@ Um eine Datei zu nennen, deren Name mit &apos;-&apos; beginnt, setzen Sie &apos;
         <translation>--jobs nimmt eine Zahl von 1 bis %1.</translation>
     </message>
     <message>
-        <source>Standard input can be read once: name - once among --files-from and --value-file.</source>
-        <translation>Die Standardeingabe lässt sich nur einmal lesen: Nennen Sie - nur einmal unter --files-from und --value-file.</translation>
-    </message>
-    <message>
         <source>--null is for the paths of --files-from FILE.</source>
         <translation>--null gilt für die Pfade von --files-from FILE.</translation>
     </message>
@@ -472,6 +433,87 @@ Die Fensteroptionen von Qt öffnen das Fenster, wenn sie die einzigen Argumente 
     <message>
         <source>How many ExifTool sessions run side by side (default: one per core, at most %1).</source>
         <translation>Wie viele ExifTool-Sitzungen nebeneinander laufen (Vorgabe: eine je Kern, höchstens %1).</translation>
+    </message>
+    <message>
+        <source>Writes metadata tags into a copy of every named JPEG file, placed in the output
+folder under its own name, by ExifTool: each --tag LABEL with the --value after
+it, and each --set NAME=VALUE by ExifTool&apos;s own tag name. The originals are
+never changed, and no file in the output folder is replaced. A folder adds its
+files and those of all its sub-folders. The three date tags take
+YYYY:MM:DD HH:MM:SS; an empty value removes the tag.
+Exit status: 0 every file written (or skipped); 1 any file failed or was not
+started, a folder could not be read, or output could not be written; 2 wrong
+use; ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT, the run cleans up and ends
+by that signal (128+n in a shell).
+Without arguments the window opens.</source>
+        <translation>Schreibt mit ExifTool Metadaten-Tags in eine Kopie jeder genannten JPEG-Datei,
+die unter ihrem eigenen Namen in den Zielordner kommt: jedes --tag LABEL mit dem
+--value danach und jedes --set NAME=VALUE unter ExifTools eigenem Tag-Namen. Die
+Originale werden nie geändert, und keine Datei im Zielordner wird ersetzt. Ein
+Ordner fügt seine Dateien und die aller Unterordner hinzu. Die drei Datums-Tags
+nehmen JJJJ:MM:TT HH:MM:SS; ein leerer Wert entfernt das Tag.
+Exit-Status: 0 jede Datei geschrieben (oder übersprungen); 1 eine Datei
+fehlgeschlagen oder nicht begonnen, ein Ordner nicht lesbar oder die Ausgabe
+nicht schreibbar; 2 falscher Aufruf; durch SIGINT, SIGTERM, SIGHUP oder
+SIGQUIT beendet, räumt der Lauf auf und endet durch dieses Signal (128+n in
+einer Shell).
+Ohne Argumente öffnet sich das Fenster.</translation>
+    </message>
+    <message>
+        <source>The tag to write, by its label (see --list-tags); given again, one more tag, each followed by its --value.</source>
+        <translation>Das zu schreibende Tag, nach seiner Bezeichnung (siehe --list-tags); erneut angegeben ein weiteres Tag, jedes gefolgt von seinem --value.</translation>
+    </message>
+    <message>
+        <source>The value of the --tag before it; an empty text removes the tag.</source>
+        <translation>Der Wert des --tag davor; ein leerer Text entfernt das Tag.</translation>
+    </message>
+    <message>
+        <source>Take the value of the --tag before it exactly as FILE holds it (- for standard input).</source>
+        <translation>Den Wert des --tag davor genau so nehmen, wie FILE ihn enthält (- für die Standardeingabe).</translation>
+    </message>
+    <message>
+        <source>Also write the tag ExifTool names NAME, with an optional group (Copyright, XMP-dc:Rights, IPTC:By-line); may be given again.</source>
+        <translation>Auch das Tag schreiben, das ExifTool NAME nennt, wahlweise mit Gruppe (Copyright, XMP-dc:Rights, IPTC:By-line); darf mehrfach angegeben werden.</translation>
+    </message>
+    <message>
+        <source>As --set, with the value exactly as FILE holds it.</source>
+        <translation>Wie --set, mit dem Wert genau so, wie FILE ihn enthält.</translation>
+    </message>
+    <message>
+        <source>Standard input can be read once: name - once among --files-from, --value-file and --set-file.</source>
+        <translation>Die Standardeingabe lässt sich nur einmal lesen: Nennen Sie - nur einmal unter --files-from, --value-file und --set-file.</translation>
+    </message>
+    <message>
+        <source>--set takes NAME=VALUE, such as --set Copyright=&quot;(c) 2024 A. Person&quot;: &quot;%1&quot; has no &apos;=&apos;.</source>
+        <translation>--set nimmt NAME=VALUE, etwa --set Copyright=&quot;(c) 2024 A. Person&quot;: „%1“ enthält kein „=“.</translation>
+    </message>
+    <message>
+        <source>--set-file takes NAME=FILE, such as --set-file Copyright=notice.txt: &quot;%1&quot; has no &apos;=&apos;.</source>
+        <translation>--set-file nimmt NAME=FILE, etwa --set-file Copyright=hinweis.txt: „%1“ enthält kein „=“.</translation>
+    </message>
+    <message>
+        <source>--%1: &quot;%2&quot; is not a tag name as ExifTool takes one: letters, digits, &apos;-&apos; and &apos;_&apos;, after an optional group and &apos;:&apos;, such as Copyright or XMP-dc:Rights.</source>
+        <translation>--%1: „%2“ ist kein Tag-Name, wie ExifTool ihn nimmt: Buchstaben, Ziffern, „-“ und „_“, wahlweise nach einer Gruppe und „:“, etwa Copyright oder XMP-dc:Rights.</translation>
+    </message>
+    <message>
+        <source>--%1 comes before any --tag: give each --tag LABEL its --value TEXT (or --value-file FILE) right after it.</source>
+        <translation>--%1 steht vor jedem --tag: Geben Sie jedem --tag LABEL sein --value TEXT (oder --value-file FILE) direkt danach.</translation>
+    </message>
+    <message>
+        <source>%1 is given two values: each --tag takes one --value (or --value-file), right after it.</source>
+        <translation>%1 hat zwei Werte: Jedes --tag nimmt ein einziges --value (oder --value-file), direkt danach.</translation>
+    </message>
+    <message>
+        <source>No value given for %1: add --value TEXT right after it (an empty text removes the tag).</source>
+        <translation>Kein Wert für %1 angegeben: Fügen Sie direkt danach --value TEXT hinzu (ein leerer Text entfernt das Tag).</translation>
+    </message>
+    <message>
+        <source>%1 is given twice: give each tag once.</source>
+        <translation>%1 ist zweimal angegeben: Geben Sie jedes Tag nur einmal an.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 name the same tag: give each tag once.</source>
+        <translation>%1 und %2 nennen dasselbe Tag: Geben Sie jedes Tag nur einmal an.</translation>
     </message>
 </context>
 <context>
@@ -860,6 +902,10 @@ Mit &apos;brindlewick --help&apos; erfahren Sie, wie es benutzt wird.
     <message>
         <source>The output folder &quot;%1&quot; cannot take the copies: %2.</source>
         <translation>Der Zielordner „%1“ kann die Kopien nicht aufnehmen: %2.</translation>
+    </message>
+    <message>
+        <source>The value holds a NUL character, where every reader would end it. Remove it.</source>
+        <translation>Der Wert enthält ein NUL-Zeichen, an dem jedes Leseprogramm ihn beenden würde. Entfernen Sie es.</translation>
     </message>
 </context>
 <context>

@@ -1,14 +1,17 @@
+#include "cli/options.h"
+#include "tagtable/tagtable.h"
 #include "tests/support/fileaccess.h"
 #include "tests/support/originals.h"
 #include "tests/support/scratchmount.h"
 #include "tests/support/toolfixtures.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +34,8 @@ private slots:
     void informationOptions();
     void usageErrorsSayWhatToDo_data();
     void usageErrorsSayWhatToDo();
+    void tagsPairWithTheirValuesInTheOrderGiven_data();
+    void tagsPairWithTheirValuesInTheOrderGiven();
     void speaksTheSystemsLanguage_data();
     void speaksTheSystemsLanguage();
     void dryRunListsTheRunAndWritesNothing();
@@ -201,6 +206,97 @@ void TestCommandLine::usageErrorsSayWhatToDo_data()
     QTest::newRow("nothing matches") << QStringList{"--tag", "Title", "--value", "v", out,
                                                     "--ext", "png", "SRC"}
                                      << "hold no matching files";
+    const auto tags = [&out](QStringList arguments) { return arguments << out << "a.jpg"; };
+    QTest::newRow("a value before any of several tags")
+        << tags({"--value", "a", "--tag", "Title", "--tag", "Artist", "--value", "b"})
+        << "--value comes before any --tag";
+    QTest::newRow("a value with only --set")
+        << tags({"--set", "Copyright=c", "--value", "a"}) << "--value comes before any --tag";
+    QTest::newRow("a tag without value")
+        << tags({"--tag", "Title", "--value", "a", "--tag", "Camera Model"})
+        << "No value given for --tag 'Camera Model': add --value TEXT right after it";
+    QTest::newRow("two values for one of several tags")
+        << tags({"--tag", "Title", "--value", "a", "--value-file", "f", "--tag", "Artist",
+                 "--value", "b"})
+        << "--tag Title is given two values";
+    QTest::newRow("one tag twice")
+        << tags({"--tag", "Title", "--value", "a", "--tag", "Title", "--value", "b"})
+        << "--tag Title is given twice";
+    QTest::newRow("a label and ExifTool's name of its tag")
+        << tags({"--tag", "Artist", "--value", "a", "--set", "EXIF:artist=b"})
+        << "--tag Artist and --set EXIF:artist name the same tag";
+    QTest::newRow("one ExifTool name twice, in other groups' cases")
+        << tags({"--set", "XMP-dc:Rights=a", "--set", "xmp-DC:rights=b"}) << "name the same tag";
+    QTest::newRow("a --set name with a space")
+        << tags({"--set", "By line=x"}) << "\"By line\" is not a tag name";
+    QTest::newRow("a --set name with two groups")
+        << tags({"--set", "XMP:dc:Rights=x"}) << "\"XMP:dc:Rights\" is not a tag name";
+    QTest::newRow("an empty --set name") << tags({"--set", "=x"}) << "\"\" is not a tag name";
+    QTest::newRow("a --set name ExifTool would take for an option")
+        << tags({"--set", "-Copyright=x"}) << "\"-Copyright\" is not a tag name";
+    QTest::newRow("--set without =") << tags({"--set", "Copyright"}) << "--set takes NAME=VALUE";
+    QTest::newRow("--set-file without =")
+        << tags({"--set-file", "notice.txt"}) << "--set-file takes NAME=FILE";
+    QTest::newRow("an unknown label among several")
+        << tags({"--tag", "Title", "--value", "a", "--tag", "artist", "--value", "b"})
+        << "Unknown tag \"artist\"";
+    QTest::newRow("a bad date of the second tag")
+        << tags({"--tag", "Title", "--value", "a", "--tag", "Date and Time Taken", "--value",
+                 "2013:02:30 12:00:00"})
+        << "--tag 'Date and Time Taken': \"2013:02:30 12:00:00\" is not a date";
+    QTest::newRow("standard input for two values")
+        << tags({"--tag", "Title", "--value-file", "-", "--set-file", "Copyright=-"})
+        << "Standard input can be read once";
+}
+
+// The tags as parsed: the first --tag as LABEL=VALUE, then the others, a
+// name by ExifTool's marked "set".
+void TestCommandLine::tagsPairWithTheirValuesInTheOrderGiven_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("tags");
+    QTest::newRow("one tag, its value before it, as always")
+        << QStringList{"--value", "v", "--tag", "Title"} << QStringList{"Title=v"};
+    QTest::newRow("pairs in the = form")
+        << QStringList{"--tag=Artist", "--value=Ada Lovelace", "--tag=Title", "--value="}
+        << QStringList{"Artist=Ada Lovelace", "Title="};
+    QTest::newRow("--set between and after the pairs, a value holding =")
+        << QStringList{"--tag", "Artist", "--value", "A", "--set", "Copyright=(c) 1843",
+                       "--tag", "Title",  "--value", "H", "--set", "XMP-dc:Rights=a=b"}
+        << QStringList{"Artist=A", "set Copyright=(c) 1843", "Title=H", "set XMP-dc:Rights=a=b"};
+    QTest::newRow("a value after a --set belongs to the --tag before")
+        << QStringList{"--tag", "Title", "--set",  "IPTC:By-line=B", "--value-file",
+                       "VALUE", "--tag", "Artist", "--value",        "A"}
+        << QStringList{"Title= two\nlines ", "set IPTC:By-line=B", "Artist=A"};
+    QTest::newRow("only --set, one from a file")
+        << QStringList{"--set", "Copyright=", "--set-file", "XMP-dc:Rights=VALUE"}
+        << QStringList{"set Copyright=", "set XMP-dc:Rights= two\nlines "};
+    QTest::newRow("values that look like options")
+        << QStringList{"--tag", "Title", "--value", "--tag", "--tag", "Artist", "--value", "-x"}
+        << QStringList{"Title=--tag", "Artist=-x"};
+}
+
+void TestCommandLine::tagsPairWithTheirValuesInTheOrderGiven()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, tags);
+    QVERIFY(writeFile(m_dir->filePath("value"), " two\nlines "));
+    arguments.replaceInStrings("VALUE", m_dir->filePath("value"));
+    bw::CommandLineOptions options;
+    int exitCode = -1;
+    QVERIFY(bw::parseCommandLine(QStringList{"brindlewick"} << arguments << "--output" << m_out
+                                                            << "a.jpg",
+                                 &options, &exitCode));
+    QStringList parsed;
+    if (options.tag)
+        parsed << QString(options.tag->key) + '=' + options.value;
+    for (const bw::TagAssignment& more : std::as_const(options.moreTags))
+        parsed << (more.byExifToolName ? "set " : "") + more.tag + '=' + more.value;
+    QCOMPARE(parsed, tags);
+    // The report's names of them, as given.
+    tags.replaceInStrings(
+        QRegularExpression("^set |=.*", QRegularExpression::DotMatchesEverythingOption), "");
+    QCOMPARE(bw::tagNames(options), tags);
 }
 
 void TestCommandLine::usageErrorsSayWhatToDo()
@@ -554,12 +650,14 @@ void TestCommandLine::reportHasOneObjectPerFileInListOrder()
         sources << line.value("source").toString();
         statuses << line.value("status").toString();
         QCOMPARE(QStringList(line.keys()), QStringList({"output", "reason", "skipped", "source",
-                                                        "status", "warning", "written"}));
+                                                        "status", "tags", "warning", "written"}));
     }
     QCOMPARE(sources, QStringList({m_src + "/notes.txt", m_src + "/a.jpg", m_src + "/odd.jpg"}));
     QCOMPARE(statuses, QStringList({"failed", "written", "written"}));
     QCOMPARE(lines[0].value("written").toBool(), false);
     QVERIFY(lines[0].value("reason").toString().contains("TXT"));
+    QCOMPARE(lines[0].value("tags").toArray(), QJsonArray());
+    QCOMPARE(lines[1].value("tags").toArray(), QJsonArray({"Title"}));
     QCOMPARE(lines[1].value("output").toString(), m_out + "/a.jpg");
     QCOMPARE(lines[1].value("written").toBool(), true);
     QVERIFY(lines[1].value("reason").isNull() && lines[1].value("warning").isNull());
@@ -784,14 +882,19 @@ void TestCommandLine::gnuParallelSpreadsOneJobOverSeveralRuns()
 void TestCommandLine::documentedExamplesRunAsPrinted_data()
 {
     QTest::addColumn<QString>("document");
-    QTest::addColumn<QStringList>("made"); // PATH=N: N files in a folder, N lines in a file
+    // PATH=N: N files in a folder, N lines in a file; FILE:TAG=VALUE: a tag a copy holds.
+    QTest::addColumn<QStringList>("made");
+    const QStringList archive{"out/archive=3", "out/archive/trip/c.jpg:Artist=Ada Lovelace",
+                              "out/archive/trip/c.jpg:XPTitle=Harbour 1843",
+                              "out/archive/trip/c.jpg:Copyright=(c) 1843 A. Lovelace"};
     const QString source = qEnvironmentVariable("BRINDLEWICK_SOURCE_DIR");
     const QString readme = QString::fromUtf8(readBytes(source + "/README.md"));
     const QRegularExpression block("\n## Command line\n.*?```sh\n(.*?)```",
                                    QRegularExpression::DotMatchesEverythingOption);
     QTest::newRow("README") << block.match(readme).captured(1)
                             << QStringList{"out/dates=2", "out/keywords=4", "out/trip=0",
-                                           "out/artist=4", "run.jsonl=4"};
+                                           "out/artist=4", "run.jsonl=4"} +
+                                   archive;
     QString manual = QString::fromUtf8(readBytes(source + "/data/man/brindlewick.1"));
     manual = manual.mid(manual.indexOf(".SH EXAMPLES"));
     QString examples;
@@ -804,7 +907,8 @@ void TestCommandLine::documentedExamplesRunAsPrinted_data()
         examples.replace(escape, text);
     QTest::newRow("manual page") << examples
                                  << QStringList{"out/dates=2",  "out/keywords=4", "out/trip=0",
-                                                "out/artist=4", "report.jsonl=4", "out/comment=4"};
+                                                "out/artist=4", "report.jsonl=4", "out/comment=4"} +
+                                        archive;
 }
 
 void TestCommandLine::documentedExamplesRunAsPrinted()
@@ -834,6 +938,10 @@ void TestCommandLine::documentedExamplesRunAsPrinted()
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     for (const QString& entry : std::as_const(made)) {
         const QString path = home + '/' + entry.section('=', 0, 0);
+        if (path.contains(':')) {
+            QCOMPARE(readTag(path.section(':', 0, 0), path.section(':', 1)), entry.section('=', 1));
+            continue;
+        }
         const qsizetype count =
             QFileInfo(path).isDir() ? folderEntries(path).size() : readBytes(path).count('\n');
         QVERIFY2(count == entry.section('=', 1).toInt(), qPrintable(entry));
