@@ -2,7 +2,9 @@
 // sets of files: 300 hard links to a camera-like JPEG of about 3.4 MB,
 // 2,000 links to one of about 80 KB and 300 links to a 3000 x 2000 HEIC made
 // with heif-enc, and 300 links to a 640 x 480 JPEG 2000 made with
-// ImageMagick (all with EXIF, all checked by the own reader). Side by side, in turn,
+// ImageMagick (all with EXIF, all checked by the own reader); and the 2,000
+// small JPEGs again with three tags in one pass (Title, Artist, and
+// Copyright by ExifTool's name), against the floor writing the same three. Side by side, in turn,
 // best of three rounds, at 1 and 2 sessions and at the default count (one a
 // core):
 //   - ours: the engine as the window and the command line use it;
@@ -13,7 +15,7 @@
 // Changing" runs over 1,000 small files.
 //
 //   batch_bench [WORKDIR [SET...]]   (default: <temp>/brindlewick-batch-bench,
-//                                     every set: camera small heic jp2 stall)
+//                                     every set: camera small heic jp2 three stall)
 
 #include "window/dialogs.h"
 #include "window/form1.h"
@@ -55,7 +57,16 @@ struct PictureSet {
     QSize size;
     qint64 targetBytes;
     int files;
+    // Title, Artist and Copyright (by ExifTool's name) in one pass, not the title alone.
+    bool threeTags = false;
 };
+
+QStringList toolTags(const PictureSet& set)
+{
+    if (set.threeTags)
+        return {"-XPTitle=x", "-Artist=x", "-Copyright=x"};
+    return {"-XPTitle=x"};
+}
 
 // Noise smoothed a little, so that the picture compresses like a photo.
 QImage noisePicture(QSize size)
@@ -141,7 +152,7 @@ double seconds(const QElapsedTimer& clock)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-double timeOurRun(const QStringList& rows, const QString& out, int sessions)
+double timeOurRun(const QStringList& rows, const QString& out, int sessions, bool threeTags)
 {
     QDir(out).removeRecursively();
     bw::BatchOptions options;
@@ -156,8 +167,10 @@ double timeOurRun(const QStringList& rows, const QString& out, int sessions)
     });
     QElapsedTimer clock;
     clock.start();
-    const bw::Preflight check =
-        run.start({rows, QStringLiteral("Title"), QStringLiteral("x"), out});
+    bw::BatchRequest request{rows, QStringLiteral("Title"), QStringLiteral("x"), out};
+    if (threeTags)
+        request.moreTags = {{"Artist", "x", false}, {"Copyright", "x", true}};
+    const bw::Preflight check = run.start(request);
     if (!check.ok()) {
         std::printf("  not started: %s\n", qPrintable(check.message));
         return -1;
@@ -171,7 +184,8 @@ double timeOurRun(const QStringList& rows, const QString& out, int sessions)
 }
 
 // Every session gets its whole share at once, so none ever waits for us.
-double timeFloor(const QStringList& rows, const QString& out, int sessions)
+double timeFloor(const QStringList& rows, const QString& out, int sessions,
+                 const QStringList& tags)
 {
     QDir(out).removeRecursively();
     QDir().mkpath(out);
@@ -181,7 +195,7 @@ double timeFloor(const QStringList& rows, const QString& out, int sessions)
         int inCommand = 0;
         for (int i = s; i < rows.size(); i += sessions) {
             if (inCommand == 0)
-                input += "-o\n" + QFile::encodeName(out) + "/\n-XPTitle=x\n";
+                input += "-o\n" + QFile::encodeName(out) + "/\n" + tags.join('\n').toUtf8() + '\n';
             input += QFile::encodeName(rows.at(i)) + '\n';
             if (++inCommand == kFloorCommandFiles) {
                 input += "-execute\n";
@@ -216,12 +230,12 @@ double timeFloor(const QStringList& rows, const QString& out, int sessions)
     return elapsed;
 }
 
-double timePlainCall(const QString& folder, const QString& out)
+double timePlainCall(const QString& folder, const QString& out, const QStringList& tags)
 {
     QDir(out).removeRecursively();
     QElapsedTimer clock;
     clock.start();
-    runTool(g_exiftool, {"-o", out + "/", "-XPTitle=x", folder});
+    runTool(g_exiftool, QStringList{"-o", out + "/"} + tags + QStringList{folder});
     const double elapsed = seconds(clock);
     QDir(out).removeRecursively();
     return elapsed;
@@ -242,9 +256,11 @@ void measureSet(const QString& work, const PictureSet& set)
         return;
     }
     const QString out = work + QStringLiteral("/out");
-    std::printf("\n%d links to a %dx%d %s of %.2f MB with EXIF (best of %d rounds):\n", set.files,
-                set.size.width(), set.size.height(), qPrintable(QString(set.suffix).toUpper()),
-                double(QFileInfo(original).size()) / 1e6, kRounds);
+    std::printf("\n%d links to a %dx%d %s of %.2f MB with EXIF, writing %s (best of %d rounds):\n",
+                set.files, set.size.width(), set.size.height(),
+                qPrintable(QString(set.suffix).toUpper()),
+                double(QFileInfo(original).size()) / 1e6,
+                set.threeTags ? "Title, Artist and Copyright" : "Title", kRounds);
     std::fflush(stdout);
 
     // 1 and 2 sessions, and the default, once each when they coincide.
@@ -257,10 +273,10 @@ void measureSet(const QString& work, const PictureSet& set)
     double plain = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         for (size_t i = 0; i < counts.size(); ++i) {
-            ours[i] = std::min(ours[i], timeOurRun(rows, out, counts[i]));
-            floor[i] = std::min(floor[i], timeFloor(rows, out, counts[i]));
+            ours[i] = std::min(ours[i], timeOurRun(rows, out, counts[i], set.threeTags));
+            floor[i] = std::min(floor[i], timeFloor(rows, out, counts[i], toolTags(set)));
         }
-        plain = std::min(plain, timePlainCall(folder, out));
+        plain = std::min(plain, timePlainCall(folder, out, toolTags(set)));
     }
     std::printf("  plain exiftool -o OUT/ DIR     %7.2f s\n", plain);
     std::printf("  sessions      ours (every check on)  floor (25 a command)  ours / floor  "
@@ -348,7 +364,8 @@ int main(int argc, char* argv[])
     const PictureSet sets[] = {{"camera", "jpg", {3000, 2000}, 3'400'000, 300},
                                {"small", "jpg", {640, 480}, 80'000, 2000},
                                {"heic", "heic", {3000, 2000}, 0, 300},
-                               {"jp2", "jp2", {640, 480}, 0, 300}};
+                               {"jp2", "jp2", {640, 480}, 0, 300},
+                               {"three", "jpg", {640, 480}, 80'000, 2000, true}};
     for (const PictureSet& set : sets) {
         if (wanted(set.name))
             measureSet(work, set);
