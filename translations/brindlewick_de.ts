@@ -751,6 +751,10 @@ Der Zielordner ist der eigene Ordner der Datei, wo die Kopie das Original ersetz
         <source>The output folder holds a link at &quot;%1&quot;: the copy is not placed through it.</source>
         <translation>Im Zielordner steht unter „%1“ eine Verknüpfung: Die Kopie wird nicht durch sie hindurch abgelegt.</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>bw::FileListModel</name>
@@ -907,6 +911,14 @@ Mit &apos;brindlewick --help&apos; erfahren Sie, wie es benutzt wird.
         <source>The value holds a NUL character, where every reader would end it. Remove it.</source>
         <translation>Der Wert enthält ein NUL-Zeichen, an dem jedes Leseprogramm ihn beenden würde. Entfernen Sie es.</translation>
     </message>
+    <message>
+        <source>A run can write at most %1 tags.</source>
+        <translation>Ein Lauf kann höchstens %1 Tags schreiben.</translation>
+    </message>
+    <message>
+        <source>The tag %1 is given twice: a run writes one value into each tag.</source>
+        <translation>Das Tag %1 ist zweimal angegeben: Ein Lauf schreibt in jedes Tag einen Wert.</translation>
+    </message>
 </context>
 <context>
     <name>bw::ResultDialog</name>
@@ -993,6 +1005,21 @@ Mit &apos;brindlewick --help&apos; erfahren Sie, wie es benutzt wird.
     <message>
         <source>Brindlewick cannot save its settings in &quot;%1&quot;. Your choice of tag, output folder and splash will not be remembered.</source>
         <translation>Brindlewick kann seine Einstellungen nicht in „%1“ speichern. Ihre Wahl von Tag, Zielordner und Startfenster wird nicht gespeichert.</translation>
+    </message>
+</context>
+<context>
+    <name>bw::TagProbe</name>
+    <message>
+        <source>ExifTool could not be asked whether it can write %1: %2</source>
+        <translation>ExifTool konnte nicht gefragt werden, ob es %1 schreiben kann: %2</translation>
+    </message>
+    <message>
+        <source>ExifTool did not say whether it can write %1.</source>
+        <translation>ExifTool hat nicht gesagt, ob es %1 schreiben kann.</translation>
+    </message>
+    <message>
+        <source>ExifTool cannot write this: %1</source>
+        <translation>ExifTool kann dies nicht schreiben: %1</translation>
     </message>
 </context>
 <context>

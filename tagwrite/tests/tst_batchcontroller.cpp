@@ -384,13 +384,18 @@ void TestBatchController::stoppedRunRerunSkipsWhatItWrote()
     addFiles(5);
     combo()->setCurrentText("Title");
     text1()->setPlainText("Resumed");
-    // The first run is stopped as soon as a copy is written.
+    // The first run is stopped as soon as a copy is written, from the signal
+    // that says so: a loaded machine may otherwise finish the run first.
     QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
-    QSignalSpy progress(m_window->form->batch(), &BatchController::progressChanged);
+    bool stopped = false;
+    const QMetaObject::Connection stopper =
+        connect(m_window->form->batch(), &BatchController::progressChanged, this, [&](int percent) {
+            if (percent > 0 && !std::exchange(stopped, true))
+                button()->click();
+        });
     button()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().first().toInt() > 0, 30000);
-    button()->click();
-    QVERIFY(finished.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+    disconnect(stopper);
     const BatchSummary first = finished.first().first().value<BatchSummary>();
     QVERIFY(first.written > 0);
     const QStringList written = folderEntries(m_out);
