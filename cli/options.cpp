@@ -21,13 +21,21 @@ struct Text {
 
 QString tagList(bool tsv)
 {
-    QString text;
+    // The window's thirteen, then those only the command line offers.
+    std::vector<const TagOption*> rows;
     for (const TagOption& option : tagOptions())
+        rows.push_back(&option);
+    for (const TagOption& option : moreTagOptions())
+        rows.push_back(&option);
+    QString text;
+    for (const TagOption* row : rows) {
+        const TagOption& option = *row;
         text += tsv ? QLatin1String(option.key) + QLatin1Char('\t') + QLatin1String(option.tag) +
                           QLatin1Char('\n')
                     : QStringLiteral("  %1 %2\n")
                           .arg(QLatin1String(option.key), -27)
                           .arg(QLatin1String(option.tag));
+    }
     return text;
 }
 

@@ -179,7 +179,7 @@ void TestCommandLine::informationOptions()
     QCOMPARE(r.out, QString("brindlewick %1\n").arg(BRINDLEWICK_VERSION));
     r = run({"--list-tags"});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out.count('\n'), 13);
+    QCOMPARE(r.out.count('\n'), 14); // the window's thirteen and Copyright
     QVERIFY(r.out.contains(QRegularExpression("Date and Time Taken +ModifyDate\n")));
 }
 
