@@ -86,6 +86,13 @@ CopyVerdict askExifTool()
     return {CopyVerdict::Result::AskExifTool, {}, false};
 }
 
+QString withoutTrailingSpace(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
 // The text found where the tag goes, against the text the value makes there.
 CopyVerdict judgeText(const std::optional<QString>& found, const QString& expected)
 {
@@ -286,20 +293,20 @@ CopyVerdict judgeReadBack(const TagOption& tag, TagPlace place, const QString& v
     // keeps every character, and is compared as it is.
     if (place != TagPlace::Exif || !read || value.isEmpty())
         return judgeText(read, textAt(place, tag, value));
-    auto trimmed = [](QString text) {
-        while (!text.isEmpty() && text.back().isSpace())
-            text.chop(1);
-        return text;
-    };
-    if (trimmed(*read) != trimmed(textAt(place, tag, value)))
+    if (withoutTrailingSpace(*read) != withoutTrailingSpace(textAt(place, tag, value)))
         return badTag(tagDiffersReason(*read));
     return good();
 }
 
-CopyVerdict judgeReadBack(const QString& value, const QByteArray* readBack)
+CopyVerdict judgeReadBack(TagPlace place, const QString& value, const QByteArray* readBack)
 {
-    return judgeText(readBack ? std::optional<QString>(decodeLenientUtf8(*readBack)) : std::nullopt,
-                     value);
+    const std::optional<QString> read =
+        readBack ? std::optional<QString>(decodeLenientUtf8(*readBack)) : std::nullopt;
+    if (place != TagPlace::Exif || !read || value.isEmpty())
+        return judgeText(read, value);
+    return withoutTrailingSpace(*read) == withoutTrailingSpace(value)
+               ? good()
+               : badTag(tagDiffersReason(*read));
 }
 
 } // namespace bw

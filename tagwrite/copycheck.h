@@ -42,7 +42,8 @@ QString decodeLenientUtf8(const QByteArray& bytes);
 // `exiftool -b` printed; null when it found no tag.
 CopyVerdict judgeReadBack(const TagOption& tag, TagPlace place, const QString& value,
                           const QByteArray* readBack);
-// The same for a tag known by ExifTool's name only: compared as printed.
-CopyVerdict judgeReadBack(const QString& value, const QByteArray* readBack);
+// The same for a tag known by ExifTool's name only, found in that place:
+// compared as printed, but for an EXIF text's trailing white space.
+CopyVerdict judgeReadBack(TagPlace place, const QString& value, const QByteArray* readBack);
 
 } // namespace bw

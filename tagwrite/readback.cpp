@@ -77,6 +77,17 @@ std::vector<ReadBack> readBackValues(QByteArray printed, qsizetype copies)
 
 namespace {
 
+constexpr const char* kExifDirectories[] = {"IFD0", "IFD1", "ExifIFD", "GPS", "InteropIFD"};
+
+bool isExifDirectory(QStringView group)
+{
+    for (const char* directory : kExifDirectories) {
+        if (group == QLatin1String(directory))
+            return true;
+    }
+    return false;
+}
+
 // Whether ExifTool's family-1 group (as -X names it) is one the asked group
 // names: itself, an XMP namespace of "XMP", an EXIF directory of "EXIF".
 bool groupAllows(const QString& asked, QStringView group)
@@ -85,13 +96,16 @@ bool groupAllows(const QString& asked, QStringView group)
         return true;
     if (asked.compare(QLatin1String("XMP"), Qt::CaseInsensitive) == 0)
         return group.startsWith(QLatin1String("XMP-"));
-    if (asked.compare(QLatin1String("EXIF"), Qt::CaseInsensitive) == 0) {
-        for (const char* directory : {"IFD0", "IFD1", "ExifIFD", "GPS", "InteropIFD"}) {
-            if (group == QLatin1String(directory))
-                return true;
-        }
-    }
+    if (asked.compare(QLatin1String("EXIF"), Qt::CaseInsensitive) == 0)
+        return isExifDirectory(group);
     return false;
+}
+
+QByteArray withoutTrailingSpace(QByteArray bytes)
+{
+    while (!bytes.isEmpty() && QChar::isSpace(uchar(bytes.back())))
+        bytes.chop(1);
+    return bytes;
 }
 
 } // namespace
@@ -103,7 +117,6 @@ const QByteArray* readBackValue(const ReadBack& read, const WrittenTag& tag, Tag
         const auto at = read.values.find(readBackName(*tag.option, *place));
         return at == read.values.end() ? nullptr : &at->second;
     }
-    *place = TagPlace::Xmp; // compared as printed
     const qsizetype colon = tag.exifToolName.indexOf(QLatin1Char(':'));
     const QString group = colon < 0 ? QString() : tag.exifToolName.left(colon);
     const QString name = tag.exifToolName.mid(colon + 1);
@@ -111,13 +124,22 @@ const QByteArray* readBackValue(const ReadBack& read, const WrittenTag& tag, Tag
     const QByteArray* first = nullptr;
     for (const auto& [key, value] : read.values) {
         const qsizetype at = key.indexOf(QLatin1Char(':'));
+        const QStringView found = QStringView(key).left(qMax<qsizetype>(at, 0));
         if (QStringView(key).sliced(at + 1).compare(name, Qt::CaseInsensitive) != 0 ||
-            !groupAllows(group, QStringView(key).left(qMax<qsizetype>(at, 0))))
+            !groupAllows(group, found))
             continue;
-        if (value == wanted)
-            return &value;
-        if (!first)
+        // ExifTool's reader drops an EXIF text's trailing white space; XMP,
+        // IPTC and the rest are compared as printed.
+        const TagPlace where = isExifDirectory(found) ? TagPlace::Exif : TagPlace::Xmp;
+        const bool same = where == TagPlace::Exif
+                              ? withoutTrailingSpace(value) == withoutTrailingSpace(wanted)
+                              : value == wanted;
+        if (same || !first) {
+            *place = where;
             first = &value;
+        }
+        if (same)
+            return &value;
     }
     return first;
 }

@@ -95,13 +95,13 @@ CopyOutcome StagedCopies::finishReadBack(const WriteJob& job, const ReadBack& re
         if (!(mask & (TagMask(1) << i)))
             continue;
         const WrittenTag& tag = m_tags[size_t(i)];
-        TagPlace where{};
+        TagPlace where = TagPlace::Xmp;
         const QByteArray* value = readBackValue(read, tag, &where);
         if (value && value->isEmpty())
             value = nullptr;
         const CopyVerdict verdict = tag.option
                                         ? judgeReadBack(*tag.option, where, tag.value, value)
-                                        : judgeReadBack(tag.value, value);
+                                        : judgeReadBack(where, tag.value, value);
         if (verdict.result == CopyVerdict::Result::Good)
             continue;
         discard(job);

@@ -70,6 +70,10 @@ void TestSeveralTags::everyTagInOneCopy_data()
                                 {"Date and Time (original)", "1843:07:10 12:00:00", false}}
         << QStringList{"XMP-dc:Rights", "CC BY 4.0", "XMP-dc:Creator", "Ada", "DateTimeOriginal",
                        "1843:07:10 12:00:00"};
+    // ExifTool's reader drops the space it wrote: the copy holds it all the same.
+    QTest::newRow("an EXIF tag by group, ending in a space")
+        << QList<TagAssignment>{{"EXIF:Copyright", "(c) Ada ", true}}
+        << QStringList{"Copyright", "(c) Ada"};
 }
 
 void TestSeveralTags::everyTagInOneCopy()
