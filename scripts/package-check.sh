@@ -54,7 +54,7 @@ done
 
 # The labels as the program lists them, one a line.
 "$program" --list-tags | sed 's/^  //; s/  *[A-Za-z]*$//' > "$scratch/labels"
-[ "$(wc -l < "$scratch/labels")" -eq 13 ] || fail "--list-tags does not list thirteen labels"
+[ "$(wc -l < "$scratch/labels")" -eq 14 ] || fail "--list-tags does not list the thirteen labels and Copyright"
 
 # The manual page renders without a warning, and names every label and
 # every option the help lists.
