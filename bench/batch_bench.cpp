@@ -170,12 +170,15 @@ double timeOurRun(const QStringList& rows, const QString& out, int sessions, boo
     bw::BatchRequest request{rows, QStringLiteral("Title"), QStringLiteral("x"), out};
     if (threeTags)
         request.moreTags = {{"Artist", "x", false}, {"Copyright", "x", true}};
-    const bw::Preflight check = run.start(request);
+    bw::Preflight check;
+    QObject::connect(&run, &bw::BatchRun::finished, &loop,
+                     [&](const bw::BatchSummary& s) { check = s.check; });
+    run.start(request);
+    loop.exec();
     if (!check.ok()) {
         std::printf("  not started: %s\n", qPrintable(check.message));
         return -1;
     }
-    loop.exec();
     const double elapsed = seconds(clock);
     if (written != rows.size())
         std::printf("  warning: only %d of %lld written\n", written, qlonglong(rows.size()));

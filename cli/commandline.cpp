@@ -194,8 +194,8 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
     batchOptions.keepFoldersBase = options.keepFoldersBase;
     batchOptions.keepResults = false; // each file is printed and reported as it comes
     BatchRun batch(batchOptions);
-    const Preflight check = batch.start(request);
-    if (!check.ok()) {
+    // Told of a run that could not start, and how it ends.
+    const auto refused = [&](const Preflight& check) {
         QString text = check.message;
         if (check.problem == Preflight::Problem::FolderUnusable)
             text += Text::tr(" Choose another with --output DIR, or make this folder "
@@ -208,7 +208,7 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         none.notStarted = total;
         console::errLine(countsText(none, unreadableFolders));
         return isUsageProblem(check) ? kUsageError : kSomeFailed;
-    }
+    };
 
     ProgressPrinter progress(options.quiet);
     int status = kAllWritten;
@@ -241,6 +241,11 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         }
     });
     QObject::connect(&batch, &BatchRun::finished, [&](const BatchSummary& summary) {
+        if (!summary.check.ok()) {
+            status = refused(summary.check);
+            QCoreApplication::exit(status);
+            return;
+        }
         progress.end();
         if (!summary.stopReason.isEmpty())
             console::errLine(summary.stopReason);
@@ -281,6 +286,7 @@ int run(const CommandLineOptions& options, const QStringList& rows, int unreadab
         QCoreApplication::exit(status);
     });
 
+    batch.start(request);
     QCoreApplication::exec();
     return status;
 }

@@ -29,26 +29,22 @@ QString BatchController::stoppingCaption()
 
 BatchController::BatchController(QObject* parent) : QObject(parent) {}
 
-Preflight BatchController::start(const BatchRequest& request, const QString& programFolder)
+bool BatchController::start(const BatchRequest& request, const QString& programFolder)
 {
     if (m_run)
-        return Preflight{Preflight::Problem::Busy, {}, {}, {}};
+        return false;
     BatchOptions options;
     options.programFolder = programFolder;
     auto* run = new BatchRun(options, this);
+    connect(run, &BatchRun::started, this, &BatchController::started);
     connect(run, &BatchRun::progress, this, [this](int finished, int total) {
         if (total > 0)
             emit progressChanged(int(qint64(finished) * 100 / total));
     });
     connect(run, &BatchRun::finished, this, &BatchController::finish);
-    const Preflight check = run->start(request);
-    if (!check.ok()) {
-        delete run;
-        return check;
-    }
     m_run = run;
-    emit started();
-    return check;
+    run->start(request);
+    return true;
 }
 
 void BatchController::stop()

@@ -22,10 +22,10 @@ public:
 
     bool isRunning() const { return m_run != nullptr; }
 
-    // Checks the request and starts a run with the ExifTool found beside
-    // programFolder or on the PATH; on a problem nothing starts, and the
-    // check says why.
-    Preflight start(const BatchRequest& request, const QString& programFolder);
+    // Schedules a run with the ExifTool found beside programFolder or on the
+    // PATH: started() follows once its checks pass, runFinished() always,
+    // with a refusal in the summary's check. False while a run goes on.
+    bool start(const BatchRequest& request, const QString& programFolder);
     // Files being written finish; no more start. runFinished() follows.
     void stop();
 

@@ -14,6 +14,7 @@
 #include "tagwrite/stagedcopies.h"
 #include "tagwrite/stagingfolder.h"
 
+#include <QPromise>
 #include <QThread>
 
 #include <algorithm>
@@ -47,36 +48,90 @@ BatchRun::~BatchRun()
     m_staging.reset();
 }
 
-Preflight BatchRun::start(const BatchRequest& request)
-{
-    if (m_phase != RunPhase::Idle)
-        return Preflight{Preflight::Problem::Busy, {}, {}, {}};
-    Preflight check = checkRequest(request, m_options.program, m_options.programFolder);
-    if (!check.ok())
-        return check;
-    WritePlan plan = planWrite(request.rows, request.outputFolder, m_options.keepFoldersBase);
+// What a run finds before its first copy: the checks, the plan, the output
+// folder made and its staging folder. Made on a thread of its own, as the
+// checks may wait on the file system and on ExifTool.
+struct BatchRun::Prepared {
+    Preflight check;
+    WritePlan plan;
     std::unique_ptr<StagingFolder> staging;
     int leftoversRemoved = 0;
-    if (!plan.jobs.isEmpty()) {
-        staging = prepareOutputFolder(pathtext::withoutTrailingSeparator(plan.outputDirectory),
-                                      &leftoversRemoved, &check.message);
-        if (!staging) {
-            check.problem = Preflight::Problem::FolderUnusable;
-            return check;
-        }
-    }
+};
 
-    m_program = check.program;
-    m_tagArguments = tagArguments(check.tags);
+namespace {
+
+std::shared_ptr<BatchRun::Prepared> prepare(const BatchRequest& request, const BatchOptions& options)
+{
+    auto prepared = std::make_shared<BatchRun::Prepared>();
+    Preflight& check = prepared->check;
+    check = checkRequest(request, options.program, options.programFolder);
+    if (!check.ok())
+        return prepared;
+    prepared->plan = planWrite(request.rows, request.outputFolder, options.keepFoldersBase);
+    if (!prepared->plan.jobs.isEmpty()) {
+        prepared->staging = prepareOutputFolder(
+            pathtext::withoutTrailingSeparator(prepared->plan.outputDirectory),
+            &prepared->leftoversRemoved, &check.message);
+        if (!prepared->staging)
+            check.problem = Preflight::Problem::FolderUnusable;
+    }
+    return prepared;
+}
+
+} // namespace
+
+bool BatchRun::start(const BatchRequest& request)
+{
+    if (m_phase != RunPhase::Idle)
+        return false;
+    m_phase = RunPhase::Checking;
+    m_stopKind = StopKind::None;
     m_keepDates = request.keepDates;
     m_skipExisting = request.skipExisting;
-    m_plan = std::move(plan);
+    m_requestedRows = int(qMin<qsizetype>(request.rows.size(), INT_MAX));
+    m_preparing = std::make_unique<QFutureWatcher<std::shared_ptr<Prepared>>>();
+    connect(m_preparing.get(), &QFutureWatcherBase::finished, this, [this] {
+        const std::shared_ptr<Prepared> prepared = m_preparing->result();
+        m_preparing.release()->deleteLater();
+        begin(*prepared);
+    });
+    // A thread of its own, made now: it checks with the caller's own rights
+    // (a thread made earlier may hold others), and a run destroyed meanwhile
+    // only drops the answer.
+    auto promise = std::make_shared<QPromise<std::shared_ptr<Prepared>>>();
+    m_preparing->setFuture(promise->future());
+    QThread* thread = QThread::create([promise, request, options = m_options] {
+        promise->start();
+        promise->addResult(prepare(request, options));
+        promise->finish();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return true;
+}
+
+void BatchRun::begin(Prepared& prepared)
+{
+    Preflight& check = prepared.check;
+    if (!check.ok()) {
+        // Refused: nothing was made, and no file was begun.
+        m_phase = RunPhase::Idle;
+        BatchSummary refused;
+        refused.total = m_requestedRows;
+        refused.notStarted = m_requestedRows;
+        refused.check = check;
+        emit finished(refused);
+        return;
+    }
+    m_program = check.program;
+    m_tagArguments = tagArguments(check.tags);
+    m_plan = std::move(prepared.plan);
     m_summary = {};
+    m_summary.check = check;
     m_summary.total = int(m_plan.jobs.size());
-    m_summary.leftoversRemoved = leftoversRemoved;
+    m_summary.leftoversRemoved = prepared.leftoversRemoved;
     m_failuresInARow = 0;
     m_phase = RunPhase::Running;
-    m_stopKind = StopKind::None;
     m_files.assign(m_plan.jobs.size(), FileRecord{});
     m_inPhase = {};
     m_inPhase[size_t(Phase::Queued)] = m_summary.total;
@@ -91,7 +146,7 @@ Preflight BatchRun::start(const BatchRequest& request)
     const bool anyOwnProcess = m_queuedOfKind[1] > 0;
 
     m_slots.clear();
-    m_staging = std::move(staging);
+    m_staging = std::move(prepared.staging);
     if (m_staging) {
         m_copies = std::make_unique<StagedCopies>(*m_staging, m_plan, check.tags, m_keepDates);
         m_slots.resize(size_t(qMin(m_options.sessions, sessionJobs)));
@@ -100,14 +155,21 @@ Preflight BatchRun::start(const BatchRequest& request)
             m_slots.back().perProcess = true;
         }
     }
-    QMetaObject::invokeMethod(this, &BatchRun::pump, Qt::QueuedConnection);
-    return check;
+    emit started();
+    // Stopped while it was checked: every file counts as not started.
+    if (m_stopKind != StopKind::None)
+        m_stopKind = StopKind::ByUser;
+    pump();
 }
 
 // stop() and abort() only mark and interrupt; what follows comes queued, so
 // that they may be called from any receiver of the run's signals.
 void BatchRun::stop()
 {
+    if (m_phase == RunPhase::Checking) {
+        m_stopKind = StopKind::ByUser; // taken up when the checks are done
+        return;
+    }
     if (m_phase != RunPhase::Running || m_stopKind != StopKind::None)
         return;
     m_stopKind = StopKind::ByUser;
@@ -135,6 +197,10 @@ void BatchRun::onFileStarted(ToolWorker* worker, int filesStarted)
 
 void BatchRun::abort()
 {
+    if (m_phase == RunPhase::Checking) {
+        m_stopKind = StopKind::Aborted;
+        return;
+    }
     if (m_phase != RunPhase::Running)
         return;
     if (m_stopKind != StopKind::ByRun)

@@ -6,6 +6,7 @@
 #include "tagwrite/tagset.h"
 #include "tagwrite/writeplan.h"
 
+#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -78,6 +79,9 @@ struct BatchSummary {
     // kept failing.
     QString stopReason;
     int leftoversRemoved = 0;   // unfinished copies of killed runs removed first
+    // What the checks found before the first file: when not ok, the run was
+    // refused, nothing was made and every file counts as not started.
+    Preflight check = {};
     QList<FileResult> failures; // in list order
     QList<FileResult> warnings; // written with ExifTool's warnings, in list order
 };
@@ -113,11 +117,12 @@ public:
     explicit BatchRun(BatchOptions options, QObject* parent = nullptr);
     ~BatchRun() override;
 
-    // Checks the request (see preflight.h) and starts on the output folder
-    // and staging folder the check made. On a problem, or while a run goes
-    // on, nothing starts and the check says why; otherwise finished()
-    // follows, also for an empty list, which makes no folder.
-    Preflight start(const BatchRequest& request);
+    // Only schedules: the request is checked (see preflight.h), planned and
+    // its output and staging folders made off the caller's thread, then
+    // started() and the files follow. finished() always ends it, with the
+    // checks' verdict in its summary: on a problem nothing was made and no
+    // file started. False, and nothing happens, while a run goes on.
+    bool start(const BatchRequest& request);
     // Files being written finish; no more start. finished() follows.
     void stop();
     // As stop(), but files being written are not waited for: ExifTool is
@@ -126,7 +131,11 @@ public:
     void abort();
     bool isRunning() const { return m_phase != RunPhase::Idle; }
 
+    struct Prepared;
+
 signals:
+    // The checks passed: copies are being made.
+    void started();
     void progress(int finished, int total);
     // Once for every listed file: as it is settled, and for files never
     // started, when the run ends.
@@ -138,7 +147,7 @@ private:
     // ByUser: what is being written finishes and is checked. Aborted and
     // ByRun: nothing more is asked of ExifTool.
     enum class StopKind { None, ByUser, Aborted, ByRun };
-    enum class RunPhase { Idle, Running, Ending };
+    enum class RunPhase { Idle, Checking, Running, Ending };
     // Where a listed file is. A copy only ExifTool can read is Unchecked
     // until a worker is free to read it back.
     enum class Phase : quint8 { Queued, Writing, Unchecked, ReadingBack, Written, Failed, Skipped };
@@ -163,6 +172,7 @@ private:
         int filesBegun = 0; // of the command, as ExifTool's progress lines said so far
     };
 
+    void begin(Prepared& prepared);
     void pump();
     void startCommands();
     bool mayWrite() const { return m_stopKind == StopKind::None; }
@@ -227,6 +237,8 @@ private:
     BatchSummary m_summary;
     int m_failuresInARow = 0;
     RunPhase m_phase = RunPhase::Idle;
+    std::unique_ptr<QFutureWatcher<std::shared_ptr<Prepared>>> m_preparing;
+    int m_requestedRows = 0;
     StopKind m_stopKind = StopKind::None;
 };
 

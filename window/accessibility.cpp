@@ -45,8 +45,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Once Qt has taken the entry chosen in the list: it hides the list
+        // before it reads which entry that was.
         if (event->type() == QEvent::Hide)
-            mark();
+            QMetaObject::invokeMethod(this, &ChosenEntry::mark, Qt::QueuedConnection);
         return QObject::eventFilter(watched, event);
     }
 

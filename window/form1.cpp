@@ -81,6 +81,12 @@ Form1::Form1(const Services& services, QWidget* parent)
         ui->PushButton3->setAccessibleDescription(
             tr("Lets the files being written finish, checks them and starts no more"));
         lockForRun(true);
+        // Once its checks have passed: a refused run never showed it.
+        ErrorTrap trap = this->trap("PushButton3_Click");
+        trap.step(104, [this] {
+            beginBusy();
+            m_runBusy = true;
+        });
     });
     connect(m_batch, &BatchController::progressChanged, ui->ProgressBar1, &QProgressBar::setValue);
     connect(m_batch, &BatchController::stopping, this,

@@ -22,6 +22,7 @@ class ListFiller;
 class Settings;
 class Splash;
 struct BatchSummary;
+struct Preflight;
 
 // The main window. It composes the controls, connects them to the engines
 // (the list filler and the batch controller, which know no widgets) and
@@ -75,6 +76,7 @@ private:
     void PushButton6_Click(); // "..." beside the output folder
     void ListView1_OLEDragDrop(const QStringList& paths);
     void runFinished(const BatchSummary& summary);
+    void tellRefusal(ErrorTrap& trap, const Preflight& check);
     // While a run goes, nothing that changes the list, tag, value or folder can be used.
     void lockForRun(bool locked);
     void folderAdded(const QStringList& unreadableFolders);
@@ -97,6 +99,7 @@ private:
     int m_busyCount = 0;
     bool m_runBusy = false;     // the run shows the busy pointer
     QString m_runFolder;        // the output folder of the run going on
+    QString m_runTagKey;        // and its tag, for a refusal
     QString m_startDescription; // "Start Changing"'s, for a screen reader
     std::optional<QCursor> m_handCursor;
     Splash* m_splash = nullptr;

@@ -147,30 +147,29 @@ void Form1::PushButton3_Click()
         return;
 
     // A value the tag cannot hold, ExifTool and the output folder are checked
-    // where the run starts, as for the command line. An unknown tag fails
-    // as it always has, as a step of the run.
+    // where the run starts, as for the command line, off the window's thread:
+    // a refusal comes with the run's end (see runFinished).
     m_runFolder = request.outputFolder;
-    Preflight check;
-    if (!trap.step(108, [&] {
-            check = m_batch->start(request, m_services.programFolder);
-            if (check.problem == Preflight::Problem::UnknownTag)
-                throw StepFailure(
-                    tr("The tag \"%1\" is not one of the thirteen tags").arg(request.tagKey));
-        }))
-        return;
-    if (!check.ok()) {
-        trap.step(stepOf(check.problem), [&] {
-            QString why = check.message;
-            if (check.problem == Preflight::Problem::FolderUnusable)
-                why += tr("\n\nPlease choose another folder under \"Save Results To "
-                          "This Folder\", or pick one with the \"...\" button.");
-            message(why, Dialogs::Icon::Warning);
+    m_runTagKey = request.tagKey;
+    trap.step(108, [&] { m_batch->start(request, m_services.programFolder); });
+}
+
+// Told as it always was: an unknown tag fails as a step of the run; the
+// rest each in a box of its own step.
+void Form1::tellRefusal(ErrorTrap& trap, const Preflight& check)
+{
+    if (check.problem == Preflight::Problem::UnknownTag) {
+        trap.step(108, [&] {
+            throw StepFailure(tr("The tag \"%1\" is not one of the thirteen tags").arg(m_runTagKey));
         });
         return;
     }
-    trap.step(104, [&] {
-        beginBusy();
-        m_runBusy = true;
+    trap.step(stepOf(check.problem), [&] {
+        QString why = check.message;
+        if (check.problem == Preflight::Problem::FolderUnusable)
+            why += tr("\n\nPlease choose another folder under \"Save Results To "
+                      "This Folder\", or pick one with the \"...\" button.");
+        message(why, Dialogs::Icon::Warning);
     });
 }
 
@@ -185,6 +184,10 @@ void Form1::runFinished(const BatchSummary& summary)
         lockForRun(false);
     });
     trap.step(150, [this] { ui->ProgressBar1->setValue(0); });
+    if (!summary.check.ok()) {
+        tellRefusal(trap, summary.check);
+        return;
+    }
     trap.step(152, [&] {
         const bool clean = summary.failed == 0 && !summary.stopped && summary.warnings.isEmpty();
         Dialogs::RunResult result;

@@ -154,6 +154,8 @@ void TestBatchController::missingToolStartsNothing()
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", m_dir->path().toLocal8Bit());
     button()->click();
+    // The checks run beside the window, and tell with the run's end.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->form->batch()->isRunning(), 30000);
     qputenv("PATH", path);
     QCOMPARE(m_window->dialogs.shown.size(), 1);
     const QString text = m_window->dialogs.lastMessage();
@@ -175,7 +177,7 @@ void TestBatchController::runWorksOnItsSnapshotAndEndsWithDone()
 
     button()->click();
     QVERIFY(m_window->form->batch()->isRunning());
-    QCOMPARE(button()->text(), QString("Stop Changing"));
+    QTRY_COMPARE_WITH_TIMEOUT(button()->text(), QString("Stop Changing"), 30000);
     QCOMPARE(m_window->form->mousePointer(), int(Form1::kBusyPointer));
     // Changes after the press do not reach the run.
     combo()->setCurrentText("Title");
@@ -229,8 +231,10 @@ void TestBatchController::listCannotDriftDuringARun()
     QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
     const QStringList changers{"PushButton1", "PushButton2", "PushButton4", "PushButton5",
                                "PushButton6", "Combo1",      "Text1",       "Text2"};
+    QSignalSpy started(m_window->form->batch(), &BatchController::started);
     button()->click();
     QVERIFY(m_window->form->batch()->isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
     for (const QString& name : changers)
         QVERIFY2(!m_window->form->findChild<QWidget*>(name)->isEnabled(), qPrintable(name));
     QVERIFY(button()->isEnabled());
@@ -283,7 +287,7 @@ void TestBatchController::outputFolderThatCannotBeMadeStartsNothing()
     button()->click();
 
     // Said once, with the system's reason and what to do, and nothing started.
-    QCOMPARE(m_window->dialogs.messages().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->dialogs.messages().size(), 1, 30000);
     const QString text = m_window->dialogs.lastMessage();
     QVERIFY2(text.contains(folder) && text.contains("Not a directory"), qPrintable(text));
     QVERIFY2(text.contains("Save Results To This Folder"), qPrintable(text));
@@ -345,10 +349,10 @@ void TestBatchController::folderThatCannotTakeCopiesStartsNothing()
     {
         const WithoutAccessOverride asAUser;
         button()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->dialogs.messages().size(), 1, 30000);
     }
     QFile::setPermissions(m_out,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(m_window->dialogs.messages().size(), 1);
     const QString text = m_window->dialogs.lastMessage();
     QVERIFY2(text.contains(m_out) && text.contains("Permission denied") &&
                  text.contains("Save Results To This Folder"),
@@ -363,7 +367,7 @@ void TestBatchController::dateThatIsNotOneStartsNothing()
     combo()->setCurrentText("Date and Time Taken");
     text1()->setPlainText("2013:02:30 12:00:00");
     button()->click();
-    QCOMPARE(m_window->dialogs.messages().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->dialogs.messages().size(), 1, 30000);
     QVERIFY2(m_window->dialogs.lastMessage().contains("YYYY:MM:DD HH:MM:SS"),
              qPrintable(m_window->dialogs.lastMessage()));
     QCOMPARE(m_window->dialogs.shown.first().icon, Dialogs::Icon::Warning);
@@ -491,9 +495,9 @@ void TestBatchController::stepNumbersInTheErrorReport()
         qputenv("PATH", m_dir->path().toLocal8Bit());
     QSignalSpy finished(m_window->form->batch(), &BatchController::runFinished);
     button()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 30000);
     qputenv("PATH", path);
 
-    QVERIFY(!reports.isEmpty());
     QVERIFY2(reports.first().contains(QString("at line %1\r").arg(line)),
              qPrintable(reports.first()));
     if (m_window->form->batch()->isRunning())

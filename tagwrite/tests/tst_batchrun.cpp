@@ -386,7 +386,7 @@ void TestBatchRun::stopLetsRunningFilesFinishAndStartsNoMore()
     QSignalSpy finished(&run, &BatchRun::finished);
     int started = 0;
     connect(&run, &BatchRun::fileFinished, [&started](const FileResult& f) { started += f.started; });
-    QVERIFY(run.start({rows, "Title", "T", m_out}).ok());
+    QVERIFY(run.start({rows, "Title", "T", m_out}));
     QVERIFY(finished.wait(30000));
     const auto summary = finished.first().first().value<BatchSummary>();
     QVERIFY(summary.stopped);
@@ -446,7 +446,7 @@ void TestBatchRun::abortFromAReceiverDoesNotReenter()
             handle();
     });
     QSignalSpy finished(&run, &BatchRun::finished);
-    QVERIFY(run.start({rows, "Title", "T", m_out}).ok());
+    QVERIFY(run.start({rows, "Title", "T", m_out}));
     QVERIFY(finished.wait(30000));
     QVERIFY(aborted);
     QVERIFY(!reentered);
@@ -467,12 +467,22 @@ void TestBatchRun::emptyListAndUnknownTag()
     BatchOptions options;
     options.program = exifTool();
     BatchRun run(options);
-    QCOMPARE(run.start({{"a.jpg"}, "No such tag", "x", m_out}).problem,
-             Preflight::Problem::UnknownTag);
     QSignalSpy finished(&run, &BatchRun::finished);
-    QVERIFY(run.start({{}, "Title", "x", m_out}).ok());
+    QSignalSpy started(&run, &BatchRun::started);
+    // Refused with the run's one result: nothing started, nothing made.
+    QVERIFY(run.start({{"a.jpg"}, "No such tag", "x", m_out}));
+    QVERIFY(run.isRunning());
+    QVERIFY(!run.start({{}, "Title", "x", m_out})); // one at a time
     QVERIFY(finished.wait(5000));
-    QCOMPARE(finished.first().first().value<BatchSummary>().total, 0);
+    const BatchSummary refused = finished.first().first().value<BatchSummary>();
+    QCOMPARE(refused.check.problem, Preflight::Problem::UnknownTag);
+    QCOMPARE(refused.notStarted, 1);
+    QCOMPARE(started.size(), 0);
+    QVERIFY(!QFileInfo::exists(m_out));
+    QVERIFY(run.start({{}, "Title", "x", m_out}));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.last().first().value<BatchSummary>().total, 0);
+    QCOMPARE(started.size(), 1);
 }
 
 void TestBatchRun::copiesThatAreNotWhatWasAskedFail_data()

@@ -134,7 +134,7 @@ void TestBatchRunFaults::destroyingARunningRunLeavesNoProcessNorCopy()
     Originals originals;
     originals.addFolder(m_src);
     auto run = std::make_unique<BatchRun>(options());
-    QVERIFY(run->start({rows, "Title", "T", m_out}).ok());
+    QVERIFY(run->start({rows, "Title", "T", m_out}));
     // a.jpg is written into the staging folder, and half of b's copy.
     QTRY_COMPARE_WITH_TIMEOUT(stagedCopies(m_out).size(), 2, 10000);
     run.reset();
@@ -171,7 +171,7 @@ void TestBatchRunFaults::stopEndsACommandOnceItsFileIsDone()
     const QStringList rows = makeSources(names);
     BatchRun run(options());
     QSignalSpy finished(&run, &BatchRun::finished);
-    QVERIFY(run.start({rows, "Title", "T", m_out}).ok());
+    QVERIFY(run.start({rows, "Title", "T", m_out}));
     QTRY_VERIFY_WITH_TIMEOUT(!stagedCopies(m_out).isEmpty(), 10000);
     run.stop();
     QVERIFY(finished.wait(10000));

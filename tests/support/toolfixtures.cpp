@@ -198,15 +198,20 @@ RunRecord runBatch(const BatchRequest& request, BatchOptions options, int timeou
     });
     QObject::connect(&run, &BatchRun::progress,
                      [&record](int finished, int) { record.progress << finished; });
-    QObject::connect(&run, &BatchRun::finished, [&record](const BatchSummary& summary) {
+    bool ended = false;
+    QObject::connect(&run, &BatchRun::finished, [&](const BatchSummary& summary) {
+        ended = true;
+        record.check = summary.check;
+        // A refused run made nothing: it never ran.
+        if (!summary.check.ok())
+            return;
         record.summary = summary;
         record.finished = true;
     });
-    record.check = run.start(request);
-    if (!record.check.ok())
-        return record;
     QSignalSpy spy(&run, &BatchRun::finished);
-    if (!record.finished)
+    if (!run.start(request))
+        record.check.problem = Preflight::Problem::Busy;
+    else if (!ended)
         spy.wait(timeoutMs);
     return record;
 }

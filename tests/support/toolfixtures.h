@@ -37,7 +37,7 @@ struct RunRecord {
     QList<FileResult> results; // in the order they finished
     QList<int> progress;       // files finished, as reported
     bool finished = false;
-    Preflight check; // what start() found; the run goes only when it is ok
+    Preflight check; // what the checks found; the run went only when it is ok
 };
 // `onFile`, when given, is called for each file result as it comes.
 RunRecord runBatch(const BatchRequest& request, BatchOptions options = {}, int timeoutMs = 30000,

@@ -6,6 +6,7 @@
 #include "tests/support/toolfixtures.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -97,7 +98,7 @@ void TestTranslations::windowSpeaksTheLocalesLanguage()
     window.files().append(dir.filePath("a.jpg"));
     window.text2()->setText(dir.filePath("out"));
     QTest::keyClick(startButton, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(nameOf(startButton), stop);
+    QTRY_COMPARE_WITH_TIMEOUT(nameOf(startButton), stop, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(nameOf(startButton), start, 30000);
     QCOMPARE(QAccessible::queryAccessibleInterface(window.form.get())->role(), QAccessible::Window);
 
@@ -116,6 +117,17 @@ void TestTranslations::windowSpeaksTheLocalesLanguage()
         const QAccessible::State entry = drop->child(0)->child(row)->state();
         QVERIFY(entry.selected == (row == 1) && !entry.focused);
     }
+
+    // A tag chosen in the opened list is the one the box then holds.
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    const int artist = combo->findData(QStringLiteral("Artist"));
+    combo->view()->setCurrentIndex(combo->model()->index(artist, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(combo->currentIndex(), artist);
+    QCOMPARE(nameOf(combo), tagLabel(*findTagOption("Artist")));
 }
 
 QTEST_MAIN(TestTranslations)
