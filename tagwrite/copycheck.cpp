@@ -65,6 +65,8 @@ CopyVerdict bad(const QString& reason)
 
 // Bad because of the tag being checked, which the caller names.
 constexpr int kThisTag = -2;
+// Bad because the EXIF no longer fits one segment: the longest value is to blame.
+constexpr int kSplit = -3;
 
 CopyVerdict badTag(const QString& reason)
 {
@@ -165,11 +167,8 @@ CopyVerdict checkExif(const exifread::Exif& exif, QIODevice& copyFile, QIODevice
         const exifread::Exif original = exifread::readExif(sourceFile, kind);
         // A block split over several segments is one that most programs do
         // not read: they lose the camera's make, model, dates and position.
-        if (exif.segments > 1 && original.segments <= 1) {
-            const qint64 valueBytes = found.bytes ? found.bytes->size() : 0;
-            return badTag(
-                valueTooLongReason(charactersThatFit(tag, value, exif.tiff.size(), valueBytes)));
-        }
+        if (exif.segments > 1 && original.segments <= 1)
+            return {CopyVerdict::Result::Bad, {}, false, kSplit};
         // The image data is copied as it is: a copy with less is not whole.
         if (original.readable && exif.imageBytes != original.imageBytes)
             return bad(notWholeReason());
@@ -182,6 +181,29 @@ CopyVerdict checkExif(const exifread::Exif& exif, QIODevice& copyFile, QIODevice
     if (*found.bytes != expectedBytes(tag, value))
         return badTag(tagDiffersReason(storedText(tag, *found.bytes)));
     return good();
+}
+
+
+// The EXIF split over segments: said of the EXIF tag with the longest value,
+// with about how many of its characters fit.
+CopyVerdict tooLong(const exifread::Exif& exif, QIODevice& copyFile, exifread::Kind kind,
+                    const TagSet& tags)
+{
+    int longest = -1;
+    for (int i = 0; i < int(tags.size()); ++i) {
+        const WrittenTag& tag = tags[size_t(i)];
+        if (tag.option && placeOf(*tag.option, kind) == TagPlace::Exif &&
+            (longest < 0 || tag.value.size() > tags[size_t(longest)].value.size()))
+            longest = i;
+    }
+    const WrittenTag& tag = tags[size_t(longest)];
+    const exifread::TagValue found =
+        exifread::findTag(exif, &copyFile, tag.option->id, whereOf(*tag.option));
+    const qint64 valueBytes = found.bytes ? found.bytes->size() : 0;
+    CopyVerdict verdict = badTag(valueTooLongReason(
+        charactersThatFit(*tag.option, tag.value, exif.tiff.size(), valueBytes)));
+    verdict.tag = longest;
+    return verdict;
 }
 
 } // namespace
@@ -246,6 +268,8 @@ CopyVerdict checkCopy(const QString& source, const QString& copy, const TagSet& 
         if (verdict.result == CopyVerdict::Result::AskExifTool) {
             askTags |= bit;
         } else if (verdict.result == CopyVerdict::Result::Bad) {
+            if (verdict.tag == kSplit)
+                return tooLong(*exif, copyFile, kind, tags);
             if (verdict.tag == kThisTag)
                 verdict.tag = i;
             return verdict;

@@ -103,6 +103,33 @@ QString folderProblem(const QString& folder)
 
 namespace {
 
+// ExifTool's tags of the file itself, not of the picture: each moves, names,
+// links, dates or chowns the copy (FileName=../x.jpg writes outside the
+// output folder) or reads a file named by the value (Geotag). "All" is
+// every tag at once. None of them is a run's to write.
+bool isFileTag(const QString& name)
+{
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    const QString group = colon < 0 ? QString() : name.left(colon);
+    const QString tag = name.mid(colon + 1);
+    for (const char* own : {"File", "System"}) {
+        if (group.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const char* prefix : {"MDItem", "XAttr"}) {
+        if (tag.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+            return true;
+    }
+    for (const char* own : {"All", "Directory", "FileName", "HardLink", "SymLink", "TestName",
+                            "FileModifyDate", "FileCreateDate", "FileAccessDate",
+                            "FileInodeChangeDate", "FilePermissions", "FileUserID", "FileGroupID",
+                            "FileAttributes", "Geotag", "Geosync", "Geotime", "Geolocate"}) {
+        if (tag.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The request's tags, each resolved and its value checked; on a problem,
 // *problem says which and why.
 TagSet resolveTags(const BatchRequest& request, Preflight* problem)
@@ -130,6 +157,11 @@ TagSet resolveTags(const BatchRequest& request, Preflight* problem)
                             .arg(assignment.tag));
         if (tag.option)
             tag.exifToolName = QLatin1String(tag.option->tag);
+        else if (isFileTag(tag.name))
+            return fail(Preflight::Problem::BadValue,
+                        Text::tr("%1 is a tag of the file itself (its name, folder, links, "
+                                 "dates or owner), not of the picture: a run does not write it.")
+                            .arg(tag.name));
         const QString why =
             tag.option ? valueProblem(*tag.option, tag.value) : textProblem(tag.value);
         if (!why.isEmpty())

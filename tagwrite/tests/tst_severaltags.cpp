@@ -25,6 +25,7 @@ private slots:
     void everyTagInOneCopy();
     void oneBadTagRefusesTheRun_data();
     void oneBadTagRefusesTheRun();
+    void aTagThatDidNotHoldIsNamed_data();
     void aTagThatDidNotHoldIsNamed();
 
 private:
@@ -126,6 +127,14 @@ void TestSeveralTags::oneBadTagRefusesTheRun_data()
         << "XMP-dc:Rights: The value holds a NUL";
     QTest::newRow("one tag twice")
         << QList<TagAssignment>{{"artist", "again", true}} << "artist is given twice";
+    // Each would put the copy, or a link to it, elsewhere: never asked of ExifTool.
+    QTest::newRow("the copy's name")
+        << QList<TagAssignment>{{"FileName", "../escaped.jpg", true}} << "FileName is a tag of the file";
+    QTest::newRow("the copy's folder")
+        << QList<TagAssignment>{{"System:Directory", "/tmp", true}} << "System:Directory is a tag";
+    QTest::newRow("a link") << QList<TagAssignment>{{"hardlink", "/tmp/x.jpg", true}}
+                            << "hardlink is a tag of the file";
+    QTest::newRow("every tag") << QList<TagAssignment>{{"XMP:All", "x", true}} << "XMP:All";
     QTest::newRow("a label that is none")
         << QList<TagAssignment>{{"Copyright notice", "x", false}} << "Copyright notice";
 }
@@ -146,21 +155,41 @@ void TestSeveralTags::oneBadTagRefusesTheRun()
     QVERIFY(!QFileInfo::exists(m_out));
 }
 
-// A GIF holds the artist in its XMP but has no place for the Windows title:
-// the copy fails, the reason names the title, and no copy is left.
+void TestSeveralTags::aTagThatDidNotHoldIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QList<TagAssignment>>("more");
+    QTest::addColumn<QString>("says");
+    // A GIF holds the artist in its XMP but has no place for the Windows title.
+    QTest::newRow("no place for it")
+        << "gif" << QList<TagAssignment>{{"Title", "Harbour", false}}
+        << "Title: ExifTool copied the file without writing the tag";
+    // The EXIF no longer fits one JPEG segment: the long value is to blame,
+    // not the artist checked first.
+    QTest::newRow("too long")
+        << "jpg" << QList<TagAssignment>{{"Copyright", QString(70000, 'c'), true}}
+        << "Copyright: The value is too long";
+}
+
+// The copy fails, the reason names the tag, and no copy is left.
 void TestSeveralTags::aTagThatDidNotHoldIsNamed()
 {
-    const QString gif = m_src + "/a.gif";
-    QVERIFY(writeFile(gif, QByteArray::fromHex("47494638396101000100800000000000ffffff2c000000000100"
-                                               "01000002024401003b")));
-    BatchRequest request{{gif}, "Artist", "Ada", m_out};
-    request.moreTags = {{"Title", "Harbour", false}};
+    QFETCH(QString, kind);
+    QFETCH(QList<TagAssignment>, more);
+    QFETCH(QString, says);
+    const QString row = m_src + "/a." + kind;
+    if (kind == "gif")
+        QVERIFY(writeFile(row, QByteArray::fromHex("47494638396101000100800000000000ffffff2c00000000"
+                                                   "0100" "01000002024401003b")));
+    else
+        QVERIFY(QFile::copy(m_pictures.first(), row));
+    BatchRequest request{{row}, "Artist", "Ada", m_out};
+    request.moreTags = more;
     const RunRecord run = runBatch(request);
     QVERIFY(run.finished);
     QCOMPARE(run.summary.failed, 1);
     const QString reason = run.summary.failures.first().reason;
-    QVERIFY2(reason.startsWith("Title: ExifTool copied the file without writing the tag"),
-             qPrintable(reason));
+    QVERIFY2(reason.startsWith(says), qPrintable(reason));
     QCOMPARE(folderEntries(m_out), QStringList());
 }
 
