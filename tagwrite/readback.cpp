@@ -17,8 +17,12 @@ QStringList readBackArguments(const TagSet& tags, TagMask mask, const QStringLis
     QStringList arguments{QStringLiteral("-X"), QStringLiteral("-b"),
                           QStringLiteral("-File:FileType")};
     for (int i = 0; i < int(tags.size()); ++i) {
-        if (mask & (TagMask(1) << i))
-            arguments << QLatin1Char('-') + tags[size_t(i)].exifToolName;
+        if (!(mask & (TagMask(1) << i)))
+            continue;
+        const WrittenTag& tag = tags[size_t(i)];
+        arguments << QLatin1Char('-') + tag.exifToolName;
+        if (!tag.option)
+            arguments << QLatin1Char('-') + tag.exifToolName + QLatin1Char('#');
     }
     return arguments + copies;
 }
@@ -63,7 +67,7 @@ std::vector<ReadBack> readBackValues(QByteArray printed, qsizetype copies)
                 if (name == QLatin1String("File:FileType"))
                     read.kind = kindOfFileType(text);
                 else
-                    read.values.try_emplace(
+                    read.values.emplace(
                         name, base64 ? QByteArray::fromBase64(text.trimmed().toLatin1())
                                      : text.toUtf8());
             }

@@ -16,12 +16,16 @@ namespace bw {
 struct TagOption;
 enum class TagPlace;
 
-// -X -b for the tags of `mask`, and each copy's file type.
+// -X -b for the tags of `mask`, and each copy's file type. A tag known by
+// ExifTool's name only is asked as printed and as stored ("-GPSLatitude#"):
+// a value may be typed either way ("45.5", "Rotate 90 CW").
 QStringList readBackArguments(const TagSet& tags, TagMask mask, const QStringList& copies);
 
 struct ReadBack {
     exifread::Kind kind = exifread::Kind::Other; // as far as a tag's place depends on it
-    std::map<QString, QByteArray> values;        // by ExifTool's "group:name"
+    // By ExifTool's "group:name"; a tag known by ExifTool's name only comes
+    // twice, as ExifTool prints it and as stored (its "#" form).
+    std::multimap<QString, QByteArray> values;
 };
 
 // What ExifTool printed of each copy, in the order given. Empty when the

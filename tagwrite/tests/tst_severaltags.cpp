@@ -71,6 +71,10 @@ void TestSeveralTags::everyTagInOneCopy_data()
                                 {"Date and Time (original)", "1843:07:10 12:00:00", false}}
         << QStringList{"XMP-dc:Rights", "CC BY 4.0", "XMP-dc:Creator", "Ada", "DateTimeOriginal",
                        "1843:07:10 12:00:00"};
+    // Typed as stored or as ExifTool prints it: either holds.
+    QTest::newRow("numbers as typed")
+        << QList<TagAssignment>{{"GPSAltitude", "100", true}, {"Orientation", "Rotate 90 CW", true}}
+        << QStringList{"Orientation", "Rotate 90 CW"};
     // ExifTool's reader drops the space it wrote: the copy holds it all the same.
     QTest::newRow("an EXIF tag by group, ending in a space")
         << QList<TagAssignment>{{"EXIF:Copyright", "(c) Ada ", true}}
