@@ -321,9 +321,7 @@ void BatchRun::settle(int index, bool written, const QString& reason, const QStr
     if (next >= 0)
         m_files[size_t(next)].outputOurs = written || m_files[size_t(index)].outputOurs;
 
-    emit fileFinished(result);
-    emit progress(count(Phase::Written) + count(Phase::Failed) + count(Phase::Skipped),
-                  m_summary.total);
+    m_settled.push_back(std::move(result));
 }
 
 void BatchRun::skip(int index)
@@ -335,9 +333,21 @@ void BatchRun::skip(int index)
         m_files[size_t(next)].outputOurs = m_files[size_t(index)].outputOurs;
     FileResult result{index, job.source, job.output, false, true, {}, {}};
     result.skipped = true;
-    emit fileFinished(result);
-    emit progress(count(Phase::Written) + count(Phase::Failed) + count(Phase::Skipped),
-                  m_summary.total);
+    m_settled.push_back(std::move(result));
+}
+
+void BatchRun::tellSettled()
+{
+    if (m_settled.empty())
+        return;
+    // Its receivers may stop or abort the run: told only once the answer is taken.
+    const std::vector<FileResult> settled = std::exchange(m_settled, {});
+    int told = count(Phase::Written) + count(Phase::Failed) + count(Phase::Skipped) -
+               int(settled.size());
+    for (const FileResult& result : settled) {
+        emit fileFinished(result);
+        emit progress(++told, m_summary.total);
+    }
 }
 
 void BatchRun::noteToolFailure(const QString& reason)
@@ -415,6 +425,7 @@ void BatchRun::maybeFinish()
     m_summary.failed = count(Phase::Failed);
     m_summary.notStarted = count(Phase::Queued);
     m_summary.skipped = count(Phase::Skipped);
+    tellSettled();
     for (int index = 0; index < m_summary.total; ++index) {
         if (phaseOf(index) != Phase::Queued)
             continue;

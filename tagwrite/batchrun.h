@@ -204,6 +204,9 @@ private:
     void awaitReadBack(int job, bool alone, TagMask tags);
     void settle(int job, bool written, const QString& reason, const QString& warning = {});
     void skip(int job);
+    // Emits fileFinished() and progress() for each file settled since, in
+    // the order they were: after each answer, never from inside its loops.
+    void tellSettled();
     void settle(int job, const CopyOutcome& outcome);
     void noteToolFailure(const QString& reason);
     void stopBecause(const QString& reason);
@@ -237,6 +240,7 @@ private:
     BatchSummary m_summary;
     int m_failuresInARow = 0;
     RunPhase m_phase = RunPhase::Idle;
+    std::vector<FileResult> m_settled; // not yet told
     std::unique_ptr<QFutureWatcher<std::shared_ptr<Prepared>>> m_preparing;
     int m_requestedRows = 0;
     StopKind m_stopKind = StopKind::None;

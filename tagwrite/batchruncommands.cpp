@@ -105,6 +105,7 @@ void BatchRun::pump()
 {
     startCommands();
     maybeFinish();
+    tellSettled();
 }
 
 void BatchRun::startCommands()

@@ -919,6 +919,10 @@ Mit &apos;brindlewick --help&apos; erfahren Sie, wie es benutzt wird.
         <source>The tag %1 is given twice: a run writes one value into each tag.</source>
         <translation>Das Tag %1 ist zweimal angegeben: Ein Lauf schreibt in jedes Tag einen Wert.</translation>
     </message>
+    <message>
+        <source>%1 is a tag of the file itself (its name, folder, links, dates or owner), not of the picture: a run does not write it.</source>
+        <translation>%1 ist ein Tag der Datei selbst (ihr Name, Ordner, Verknüpfungen, Daten oder Besitzer), nicht des Bildes: Ein Lauf schreibt es nicht.</translation>
+    </message>
 </context>
 <context>
     <name>bw::ResultDialog</name>
