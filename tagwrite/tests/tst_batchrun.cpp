@@ -56,6 +56,8 @@ private slots:
     void abortFromAReceiverDoesNotReenter_data();
     void abortFromAReceiverDoesNotReenter();
     void emptyListAndUnknownTag();
+    void stoppedWhileCheckedStartsNothing_data();
+    void stoppedWhileCheckedStartsNothing();
     void copiesThatAreNotWhatWasAskedFail_data();
     void copiesThatAreNotWhatWasAskedFail();
     void tooLongValueSaysHowManyCharactersFit();
@@ -483,6 +485,36 @@ void TestBatchRun::emptyListAndUnknownTag()
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.last().first().value<BatchSummary>().total, 0);
     QCOMPARE(started.size(), 1);
+}
+
+void TestBatchRun::stoppedWhileCheckedStartsNothing_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::newRow("stop") << false;
+    QTest::newRow("abort") << true;
+}
+
+// Stopped before its checks are done, the run writes nothing, leaves nothing
+// of its own behind and counts every file not started.
+void TestBatchRun::stoppedWhileCheckedStartsNothing()
+{
+    QFETCH(bool, abort);
+    const QStringList rows{source("a.jpg"), source("b.jpg")};
+    BatchOptions options;
+    options.program = exifTool();
+    BatchRun run(options);
+    QSignalSpy finished(&run, &BatchRun::finished);
+    QSignalSpy told(&run, &BatchRun::fileFinished);
+    QVERIFY(run.start({rows, "Title", "T", m_out}));
+    abort ? run.abort() : run.stop();
+    QVERIFY(finished.wait(30000));
+    const BatchSummary summary = finished.first().first().value<BatchSummary>();
+    QVERIFY(summary.check.ok());
+    QCOMPARE(summary.notStarted, 2);
+    QCOMPARE(summary.written + summary.failed, 0);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(folderEntries(m_out), QStringList());
+    BW_VERIFY_ORIGINALS(m_originals);
 }
 
 void TestBatchRun::copiesThatAreNotWhatWasAskedFail_data()
