@@ -156,9 +156,7 @@ void BatchRun::begin(Prepared& prepared)
         }
     }
     emit started();
-    // Stopped while it was checked: every file counts as not started.
-    if (m_stopKind != StopKind::None)
-        m_stopKind = StopKind::ByUser;
+    // Stopped while it was checked, it writes nothing: every file counts as not started.
     pump();
 }
 

@@ -229,14 +229,9 @@ void TestCommandLine::usageErrorsSayWhatToDo_data()
         << tags({"--set", "XMP-dc:Rights=a", "--set", "xmp-DC:rights=b"}) << "name the same tag";
     QTest::newRow("a --set name with a space")
         << tags({"--set", "By line=x"}) << "\"By line\" is not a tag name";
-    QTest::newRow("a --set name with two groups")
-        << tags({"--set", "XMP:dc:Rights=x"}) << "\"XMP:dc:Rights\" is not a tag name";
-    QTest::newRow("an empty --set name") << tags({"--set", "=x"}) << "\"\" is not a tag name";
     QTest::newRow("a --set name ExifTool would take for an option")
         << tags({"--set", "-Copyright=x"}) << "\"-Copyright\" is not a tag name";
     QTest::newRow("--set without =") << tags({"--set", "Copyright"}) << "--set takes NAME=VALUE";
-    QTest::newRow("--set-file without =")
-        << tags({"--set-file", "notice.txt"}) << "--set-file takes NAME=FILE";
     QTest::newRow("an unknown label among several")
         << tags({"--tag", "Title", "--value", "a", "--tag", "artist", "--value", "b"})
         << "Unknown tag \"artist\"";

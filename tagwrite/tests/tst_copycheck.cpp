@@ -147,8 +147,7 @@ void TestCopyCheck::verdicts()
         QVERIFY(QImage(QSize(8, 8), QImage::Format_RGB32).save(source + ".png", "PNG") &&
                 QProcess::execute("convert", {source + ".png", source}) == 0);
     else if (sourceKind == "gif")
-        QVERIFY(writeFile(source, QByteArray::fromHex("47494638396101000100800000000000ffffff2c"
-                                                      "00000000010001000002024401003b")));
+        QVERIFY(writeGif(source));
     else
         QVERIFY(touch(source));
     if (label == "Artist" && asked.isEmpty()) // a tag there is to remove

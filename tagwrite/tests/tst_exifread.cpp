@@ -44,6 +44,18 @@ private:
 
 namespace {
 
+// The real ExifTool behind a script that keeps every command it is sent in
+// `log`; empty when it could not be made.
+QString loggingExifTool(const QString& folder, const QString& log)
+{
+    const QString tool = folder + "/exiftool";
+    const bool made =
+        writeFile(tool, "#!/bin/sh\ntee -a '" + log.toUtf8() + "' | exec '" +
+                            exifTool().toUtf8() + "' \"$@\"\n") &&
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return made ? tool : QString();
+}
+
 bool run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -171,10 +183,8 @@ void TestExifRead::heicRunSendsNoReadBack()
         QVERIFY(QFile::copy(picture("heic"), rows.last()));
     }
     const QString log = folder + "/commands.log";
-    const QString tool = folder + "/exiftool";
-    QVERIFY(writeFile(tool, "#!/bin/sh\ntee -a '" + log.toUtf8() + "' | exec '" +
-                                exifTool().toUtf8() + "' \"$@\"\n"));
-    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString tool = loggingExifTool(folder, log);
+    QVERIFY(!tool.isEmpty());
 
     BatchOptions options;
     options.program = tool;
@@ -237,10 +247,8 @@ void TestExifRead::everyTagAgreesWithPlainExifTool()
     QCOMPARE(everyGroup(rows, tag.tag), QList<QJsonObject>(kinds.size()));
 
     const QString log = folder + "/commands.log";
-    const QString tool = folder + "/exiftool";
-    QVERIFY(writeFile(tool, "#!/bin/sh\ntee -a '" + log.toUtf8() + "' | exec '" +
-                                exifTool().toUtf8() + "' \"$@\"\n"));
-    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString tool = loggingExifTool(folder, log);
+    QVERIFY(!tool.isEmpty());
     BatchOptions options;
     options.program = tool;
     const RunRecord record = runBatch({rows, key, value, folder + "/out"}, options);

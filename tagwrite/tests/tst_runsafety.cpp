@@ -264,10 +264,7 @@ void TestRunSafety::keptFoldersAreAsPrivateAsTheirSources()
 QString TestRunSafety::gif(const QString& name)
 {
     const QString path = m_src + '/' + name;
-    return writeFile(path, QByteArray::fromHex("47494638396101000100800000000000ffffff2c000000000100"
-                                               "01000002024401003b"))
-               ? path
-               : QString();
+    return writeGif(path) ? path : QString();
 }
 
 // A FIFO, a link to one, a device and ExifTool's own command pipe fail at once

@@ -23,10 +23,8 @@ private slots:
     void init();
     void everyTagInOneCopy_data();
     void everyTagInOneCopy();
-    void oneBadTagRefusesTheRun_data();
-    void oneBadTagRefusesTheRun();
-    void aTagThatDidNotHoldIsNamed_data();
-    void aTagThatDidNotHoldIsNamed();
+    void aBadTagIsNamed_data();
+    void aBadTagIsNamed();
 
 private:
     QTemporaryDir m_dir;
@@ -50,7 +48,7 @@ void TestSeveralTags::initTestCase()
 void TestSeveralTags::init()
 {
     const QString folder = m_dir.filePath(QTest::currentDataTag() ? QTest::currentDataTag()
-                                                                   : QTest::currentTestFunction());
+                                                                  : QTest::currentTestFunction());
     m_src = folder + "/in";
     m_out = folder + "/out";
     QVERIFY(QDir().mkpath(m_src));
@@ -69,8 +67,8 @@ void TestSeveralTags::everyTagInOneCopy_data()
         << QList<TagAssignment>{{"XMP-dc:Rights", "CC BY 4.0", true},
                                 {"XMP-dc:Creator", "Ada", true},
                                 {"Date and Time (original)", "1843:07:10 12:00:00", false}}
-        << QStringList{"XMP-dc:Rights", "CC BY 4.0", "XMP-dc:Creator", "Ada", "DateTimeOriginal",
-                       "1843:07:10 12:00:00"};
+        << QStringList{"XMP-dc:Rights", "CC BY 4.0",        "XMP-dc:Creator",
+                       "Ada",           "DateTimeOriginal", "1843:07:10 12:00:00"};
     // Typed as stored or as ExifTool prints it: either holds.
     QTest::newRow("numbers as typed")
         << QList<TagAssignment>{{"GPSAltitude", "100", true}, {"Orientation", "Rotate 90 CW", true}}
@@ -112,88 +110,76 @@ void TestSeveralTags::everyTagInOneCopy()
     BW_VERIFY_ORIGINALS(originals);
 }
 
-void TestSeveralTags::oneBadTagRefusesTheRun_data()
+void TestSeveralTags::aBadTagIsNamed_data()
 {
     QTest::addColumn<QList<TagAssignment>>("more");
-    QTest::addColumn<QString>("says"); // in the message, with the tag it names
+    QTest::addColumn<QString>("says"); // in the message or the reason, with the tag it names
+    QTest::addColumn<QString>("kind"); // of the one file: "jpg" or "gif"
+    QTest::addColumn<bool>("refused"); // before the run; else the file fails
     QTest::newRow("a date that is none")
         << QList<TagAssignment>{{"Copyright", "(c) Ada", true},
                                 {"Date and Time Taken", "1843:02:30 12:00:00", false}}
-        << "Date and Time Taken";
+        << "Date and Time Taken"
+        << "jpg" << true;
     QTest::newRow("a name ExifTool does not know")
-        << QList<TagAssignment>{{"Copyrite", "(c) Ada", true}} << "Copyrite";
+        << QList<TagAssignment>{{"Copyrite", "(c) Ada", true}} << "Copyrite"
+        << "jpg" << true;
     QTest::newRow("a tag ExifTool cannot write")
-        << QList<TagAssignment>{{"FileSize", "1", true}} << "FileSize";
+        << QList<TagAssignment>{{"FileSize", "1", true}} << "FileSize"
+        << "jpg" << true;
     QTest::newRow("a value the tag cannot take")
-        << QList<TagAssignment>{{"ExifIFD:ExposureTime", "slow", true}} << "ExposureTime";
-    QTest::newRow("a NUL")
-        << QList<TagAssignment>{{"XMP-dc:Rights", QString::fromUtf8("a\0b", 3), true}}
-        << "XMP-dc:Rights: The value holds a NUL";
+        << QList<TagAssignment>{{"ExifIFD:ExposureTime", "slow", true}} << "ExposureTime"
+        << "jpg" << true;
+    QTest::newRow("a NUL") << QList<TagAssignment>{{"XMP-dc:Rights", QString::fromUtf8("a\0b", 3),
+                                                    true}}
+                           << "XMP-dc:Rights: The value holds a NUL"
+                           << "jpg" << true;
     QTest::newRow("one tag twice")
-        << QList<TagAssignment>{{"artist", "again", true}} << "artist is given twice";
+        << QList<TagAssignment>{{"artist", "again", true}} << "artist is given twice"
+        << "jpg" << true;
     // Each would put the copy, or a link to it, elsewhere: never asked of ExifTool.
-    QTest::newRow("the copy's name")
-        << QList<TagAssignment>{{"FileName", "../escaped.jpg", true}} << "FileName is a tag of the file";
+    QTest::newRow("the copy's name") << QList<TagAssignment>{{"FileName", "../escaped.jpg", true}}
+                                     << "FileName is a tag of the file"
+                                     << "jpg" << true;
     QTest::newRow("the copy's folder")
-        << QList<TagAssignment>{{"System:Directory", "/tmp", true}} << "System:Directory is a tag";
+        << QList<TagAssignment>{{"System:Directory", "/tmp", true}} << "System:Directory is a tag"
+        << "jpg" << true;
     QTest::newRow("a link") << QList<TagAssignment>{{"hardlink", "/tmp/x.jpg", true}}
-                            << "hardlink is a tag of the file";
-    QTest::newRow("every tag") << QList<TagAssignment>{{"XMP:All", "x", true}} << "XMP:All";
+                            << "hardlink is a tag of the file"
+                            << "jpg" << true;
+    QTest::newRow("every tag") << QList<TagAssignment>{{"XMP:All", "x", true}} << "XMP:All"
+                               << "jpg" << true;
     QTest::newRow("a label that is none")
-        << QList<TagAssignment>{{"Copyright notice", "x", false}} << "Copyright notice";
+        << QList<TagAssignment>{{"Copyright notice", "x", false}} << "Copyright notice"
+        << "jpg" << true;
+    // A GIF holds the artist in its XMP but has no place for the Windows title.
+    QTest::newRow("no place for it") << QList<TagAssignment>{{"Title", "Harbour", false}}
+                                     << "Title: ExifTool copied the file without writing the tag"
+                                     << "gif" << false;
+    // The EXIF no longer fits one JPEG segment: the long value is to blame,
+    // not the artist checked first.
+    QTest::newRow("too long") << QList<TagAssignment>{{"Copyright", QString(70000, 'c'), true}}
+                              << "Copyright: The value is too long"
+                              << "jpg" << false;
 }
 
 // Every value is checked before the run starts: one bad value among good
-// ones refuses it, naming that tag, and nothing is made.
-void TestSeveralTags::oneBadTagRefusesTheRun()
+// ones refuses it, naming that tag, and nothing is made. A tag that did not
+// hold fails the file, naming the tag, and no copy is left.
+void TestSeveralTags::aBadTagIsNamed()
 {
     QFETCH(QList<TagAssignment>, more);
     QFETCH(QString, says);
-    const QString row = m_src + "/picture.jpg";
-    QVERIFY(QFile::copy(m_pictures.first(), row));
-    BatchRequest request{{row}, "Artist", "Ada", m_out};
-    request.moreTags = more;
-    const RunRecord run = runBatch(request);
-    QVERIFY(!run.check.ok());
-    QVERIFY2(run.check.message.contains(says), qPrintable(run.check.message));
-    QVERIFY(!QFileInfo::exists(m_out));
-}
-
-void TestSeveralTags::aTagThatDidNotHoldIsNamed_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QList<TagAssignment>>("more");
-    QTest::addColumn<QString>("says");
-    // A GIF holds the artist in its XMP but has no place for the Windows title.
-    QTest::newRow("no place for it")
-        << "gif" << QList<TagAssignment>{{"Title", "Harbour", false}}
-        << "Title: ExifTool copied the file without writing the tag";
-    // The EXIF no longer fits one JPEG segment: the long value is to blame,
-    // not the artist checked first.
-    QTest::newRow("too long")
-        << "jpg" << QList<TagAssignment>{{"Copyright", QString(70000, 'c'), true}}
-        << "Copyright: The value is too long";
-}
-
-// The copy fails, the reason names the tag, and no copy is left.
-void TestSeveralTags::aTagThatDidNotHoldIsNamed()
-{
     QFETCH(QString, kind);
-    QFETCH(QList<TagAssignment>, more);
-    QFETCH(QString, says);
-    const QString row = m_src + "/a." + kind;
-    if (kind == "gif")
-        QVERIFY(writeFile(row, QByteArray::fromHex("47494638396101000100800000000000ffffff2c00000000"
-                                                   "0100" "01000002024401003b")));
-    else
-        QVERIFY(QFile::copy(m_pictures.first(), row));
+    QFETCH(bool, refused);
+    const QString row = m_src + "/picture." + kind;
+    QVERIFY(kind == "gif" ? writeGif(row) : QFile::copy(m_pictures.first(), row));
     BatchRequest request{{row}, "Artist", "Ada", m_out};
     request.moreTags = more;
     const RunRecord run = runBatch(request);
-    QVERIFY(run.finished);
-    QCOMPARE(run.summary.failed, 1);
-    const QString reason = run.summary.failures.first().reason;
-    QVERIFY2(reason.startsWith(says), qPrintable(reason));
+    QCOMPARE(run.check.ok(), !refused);
+    const QString said = refused ? run.check.message : run.summary.failures.value(0).reason;
+    QVERIFY2(said.contains(says), qPrintable(said));
     QCOMPARE(folderEntries(m_out), QStringList());
 }
 

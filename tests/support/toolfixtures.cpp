@@ -105,6 +105,12 @@ while (defined(my $line = <STDIN>)) {
 
 } // namespace
 
+bool writeGif(const QString& path)
+{
+    return writeFile(path, QByteArray::fromHex("47494638396101000100800000000000ffffff2c0000000001"
+                                               "0001000002024401003b"));
+}
+
 bool writeJpeg(const QString& path, QSize size, QColor color)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -134,9 +140,11 @@ bool writeJpegThatMakesExifToolWarn(const QString& path)
         return false;
     const QByteArray plain = readBytes(path);
     // IFD0 with Model (0x0110) before Make (0x010f).
-    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" "0002"
+    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008"
+                                          "0002"
                                           "011000020000000400000000"
-                                          "010f00020000000400000000" "00000000");
+                                          "010f00020000000400000000"
+                                          "00000000");
     tiff.replace(18, 4, QByteArray("M1\0\0", 4));
     tiff.replace(30, 4, QByteArray("Mk\0\0", 4));
     QByteArray app1 = QByteArray::fromHex("ffe1");

@@ -16,6 +16,8 @@ namespace bw::test {
 
 // Saves a real JPEG picture; false when it could not be written.
 bool writeJpeg(const QString& path, QSize size = {32, 24}, QColor color = Qt::darkCyan);
+// A one-pixel GIF: no EXIF, its tags go to XMP.
+bool writeGif(const QString& path);
 // A JPEG that compresses like a photo (about 100 KB at 400 x 300), with a
 // camera's make in its EXIF.
 bool writePhoto(const QString& path, QSize size = {400, 300});
